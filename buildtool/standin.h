@@ -1,0 +1,48 @@
+// The pure parts of the POSIX command interpreter and console stand-ins:
+// nothing here touches the file system, the terminal or the process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A command text split as cmd.exe and a Windows program split it.
+struct splitcommand {
+    std::vector<std::string> words;  // the first names the command
+    bool tonul = false;              // ">nul" was given
+    std::string error;               // set when the text cannot be run
+};
+
+// Splits at blanks and tabs, double quotes grouping, backslashes before a
+// quote as in Windows command lines; ">TARGET" outside quotes redirects
+// standard output, and only the null device is a known target.
+splitcommand splittext(const std::string &text);
+
+// How a program word names its program.
+enum namekind {
+    barename,      // "gcc": looked up, never in the current folder
+    driveroot,     // "C:\x", "\x": below the root of drive C
+    otherdrive,    // "D:\x": a drive that does not exist here
+    relativename,  // "sub\x": relative to the current folder
+};
+
+namekind classifyname(const std::string &word);
+
+// Maps a driveroot word below the given drive root folder. ".." never climbs
+// above the root; "\" and "/" both separate.
+std::string mapdrivepath(const std::string &root, const std::string &word);
+
+// Maps a relativename word: separators become "/".
+std::string maprelativepath(const std::string &word);
+
+// Matches a file name against a pattern of "*" and "?", ASCII letter case
+// ignored.
+bool namematches(const std::string &pattern, const std::string &name);
+
+// The SGR sequence that shows a Windows console attribute.
+std::string sgrsequence(unsigned short attr);
+
+// A message line as a terminal shows it: the byte 0x02 becomes U+263B.
+std::string terminaltext(const std::string &text);
+
+// ASCII lower case, for command names.
+std::string lowercase(std::string text);

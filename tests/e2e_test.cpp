@@ -1,0 +1,299 @@
+// End-to-end runs of the shipped Quillfen against fake toolchains, under a
+// pseudo-terminal and into pipes, with the real 3000 ms waits.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string bannersgr = "\x1b[0;93;43m";
+const std::string announcesgr = "\x1b[0;94;40m";
+const std::string toolsgr = "\x1b[0;91;40m";
+const std::string successsgr = "\x1b[0;92;40m";
+const std::string reportsgr = "\x1b[0;96;40m";
+const std::string reportpausesgr = "\x1b[0;95;40m";
+const std::string closingsgr = "\x1b[0;95;45m";
+const std::string titleosc = "\x1b]0;Quillfen v1.9c\a";
+const std::string clear = "\x1b[H\x1b[2J\x1b[3J";
+const std::string prompt = "Press any key to continue . . . \n";
+
+const std::string bannerlines =
+    "Quillfen v1.9c: turns main.c into a GBA ROM with the devkitadv toolchain.\n"
+    "For this tool to work properly, your GBA Projects must all be organized in folders.\n"
+    "The source file MUST be named 'main.c.'\n"
+    "\n\n\n\n";
+
+const char *const announcements[] = {
+    "The ROM source code is being checked. Please wait a moment...",
+    "Making an .elf file from the .o file...",
+    "Making GBA ROM file from the .elf file...",
+};
+const char *const successes[] = {
+    "No errors were found. In the process, an .O file was created.",
+    "ELF Built! \xE2\x98\xBB",
+    "ROM Built! \xE2\x98\xBB",
+};
+const char *const roles[] = {"compile", "link", "image"};
+
+// What a terminal shows from the start up to the command of step `upto`
+// (0 compile, 1 link, 2 image) with each step's own output in `outputs`,
+// every step before `upto` having succeeded.
+std::string shownupto(int upto, const std::string outputs[3]) {
+    std::string text = titleosc + clear + bannersgr + bannerlines;
+    for (int step = 0; step <= upto; ++step) {
+        text += announcesgr + announcements[step] + "\n" + toolsgr + outputs[step];
+        if (step < upto) {
+            text += successsgr + successes[step] + "\n\n";
+        }
+    }
+    return text;
+}
+
+std::string shownsuccess(const std::string outputs[3], const std::string &fixupoutput) {
+    return shownupto(2, outputs) + successsgr + successes[2] + "\n\n" + fixupoutput + closingsgr +
+           prompt + clear;
+}
+
+std::string shownfailure(int step, const std::string outputs[3], const std::string &line) {
+    return shownupto(step, outputs) + reportsgr + line + "\n" + reportpausesgr + prompt;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { p = makeprefix(); }
+    void TearDown() override { removefolder(p.root); }
+    std::string at(const std::string &name) const { return p.project + "/" + name; }
+    prefix p;
+};
+
+TEST_F(EndToEnd, SuccessfulRunShowsEveryStepAndWaitsBeforeEachCommand) {
+    writefile(at("main.c"), "int main(void) { return 0; }\n");
+    writefile(at("fake.cfg"),
+              "compile 0 1 compiler says hello\n"
+              "fixup 0 0 ROM fixed!\n");
+    runoptions options;
+    options.args = {"--help", "C:\\elsewhere", "main.c"};  // arguments change nothing
+    runresult run = runin(p.quillfen, p.project, options);
+
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::string outputs[3] = {"compiler says hello\n", "", ""};
+    EXPECT_EQ(run.output, shownsuccess(outputs, "ROM fixed!\n"));
+    EXPECT_EQ(run.prompts, 1);
+
+    std::vector<toolstart> starts = toolstarts(p.project);
+    ASSERT_EQ(starts.size(), 4u);
+    EXPECT_EQ(starts[0].role, "compile");
+    EXPECT_EQ(starts[0].args, "-c -O3 -mthumb-interwork main.c");
+    EXPECT_EQ(starts[1].role, "link");
+    EXPECT_EQ(starts[1].args, "-marm -mthumb-interwork -o main.elf main.o");
+    EXPECT_EQ(starts[2].role, "image");
+    EXPECT_EQ(starts[2].args, "-O binary main.elf main.gba");
+    EXPECT_EQ(starts[3].role, "fixup");
+    EXPECT_EQ(starts[3].args, "main.gba");
+    for (int step = 0; step < 3; ++step) {
+        long long announced = run.seenat(announcements[step]);
+        ASSERT_GT(announced, 0);
+        EXPECT_GE(starts[step].at - announced, 2900) << roles[step] << " started too early";
+    }
+    EXPECT_TRUE(fs::exists(at("main.o")));
+    EXPECT_TRUE(fs::exists(at("main.elf")));
+    EXPECT_TRUE(fs::exists(at("main.gba")));
+}
+
+struct failurecase {
+    const char *name;
+    bool withsource;   // main.c present
+    const char *cfg;   // fake.cfg
+    int step;          // the step that fails
+    const char *toolout;  // what the failing tool shows
+    const char *line;  // the failure report's line
+};
+
+void PrintTo(const failurecase &c, std::ostream *os) { *os << c.name; }
+
+class Failures : public EndToEnd, public ::testing::WithParamInterface<failurecase> {};
+
+TEST_P(Failures, ReportThenPauseThenEnd) {
+    const failurecase &c = GetParam();
+    if (c.withsource) {
+        writefile(at("main.c"), "int main(void) { return 0; }\n");
+    }
+    writefile(at("fake.cfg"), c.cfg);
+    runresult run = runin(p.quillfen, p.project, runoptions());
+
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 1);
+    std::string outputs[3] = {"", "", ""};
+    outputs[c.step] = c.toolout;
+    EXPECT_EQ(run.output, shownfailure(c.step, outputs, c.line));
+    EXPECT_EQ(run.prompts, 1);
+    std::vector<toolstart> starts = toolstarts(p.project);
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(c.step + 1)) << "a later step ran";
+    EXPECT_EQ(starts.back().role, roles[c.step]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryReportLine, Failures,
+    ::testing::Values(
+        failurecase{"CompileWithoutSource", false, "", 0,
+                    "fake compile: main.c: No such file or directory\n",
+                    "The main.c file doesn't exist. Compilation failed."},
+        failurecase{"CompileWithSource", true, "compile 1 0 main.c:1: error: expected ';'\n", 0,
+                    "main.c:1: error: expected ';'\n", "Errors were found. The list is above."},
+        failurecase{"LinkWithoutObject", true, "compile 0 0 -\n", 1,
+                    "fake link: main.o: No such file or directory\n",
+                    "The main.o file doesn't exist. Failed to make the main.elf file."},
+        failurecase{"LinkWithObject", true, "link 1 0 undefined reference to `f'\n", 1,
+                    "undefined reference to `f'\n",
+                    "There are problems with main.o. Please fix your source code."},
+        failurecase{"ImageWithoutElf", true, "link 0 0 -\n", 2,
+                    "fake image: main.elf: No such file or directory\n",
+                    "The main.elf file doesn't exist. Failed to make the main.elf file."},
+        failurecase{"ImageWithElf", true, "image 2 0 -\n", 2, "",
+                    "There are problems with main.elf. Please fix your source code."},
+        failurecase{"ToolKilledBySignal", true, "compile -9 0 -\n", 0, "",
+                    "Errors were found. The list is above."}),
+    [](const ::testing::TestParamInfo<failurecase> &info) { return std::string(info.param.name); });
+
+TEST_F(EndToEnd, SourceThatCannotBeOpenedIsReportedMissing) {
+    ASSERT_EQ(symlink("nowhere.c", at("main.c").c_str()), 0);
+    writefile(at("fake.cfg"), "compile 1 0 -\n");
+    runresult run = runin(p.quillfen, p.project, runoptions());
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 1);
+    const std::string outputs[3] = {"", "", ""};
+    EXPECT_EQ(run.output,
+              shownfailure(0, outputs, "The main.c file doesn't exist. Compilation failed."));
+}
+
+TEST_F(EndToEnd, MissingCompilerIsAFailedStepWithTheInterpretersMessage) {
+    fs::remove(p.root + "/share/quillfen/drive_c/devkitadv/bin/gcc");
+    writefile(at("main.c"), "int main(void) { return 0; }\n");
+    runresult run = runin(p.quillfen, p.project, runoptions());
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 1);
+    std::string gcc = fs::weakly_canonical(p.root).string() +
+                      "/share/quillfen/drive_c/devkitadv/bin/gcc";
+    const std::string outputs[3] = {
+        "'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command,\n"
+        "operable program or batch file (no program at " +
+            gcc + ").\n",
+        "", ""};
+    EXPECT_EQ(run.output, shownfailure(0, outputs, "Errors were found. The list is above."));
+}
+
+TEST_F(EndToEnd, FailingFixUpStillEndsWithPauseAndClear) {
+    writefile(at("main.c"), "int main(void) { return 0; }\n");
+    writefile(at("fake.cfg"), "fixup 5 0 gbafix: cannot fix main.gba\n");
+    runresult run = runin(p.quillfen, p.project, runoptions());
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::string outputs[3] = {"", "", ""};
+    EXPECT_EQ(run.output, shownsuccess(outputs, "gbafix: cannot fix main.gba\n"));
+}
+
+// Stale build products go, whatever their names; nothing else does, and
+// nothing outside the project folder.
+class StaleFiles : public EndToEnd, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StaleFiles, ExactlyTheMatchingEntriesAreGoneBeforeTheBanner) {
+    const bool buildsucceeds = GetParam();
+    const std::string outside = p.root + "/outside.o";
+    writefile(outside, "keep me");
+    for (const char *name : {"old.gba", "a b.o", "-rf.o", "UPPER.GBA", "game.Elf", "game.sav",
+                             "main.o", "main.elf", "main.gba", "x y .sav"}) {
+        writefile(at(name), "stale");
+    }
+    for (const char *name : {"main.gbax", "a.sav.bak", "o", "notes.txt", "main.c.orig"}) {
+        writefile(at(name), "keep");
+    }
+    fs::create_directory(at("x.o"));
+    writefile(at("x.o/inside.o"), "keep");
+    fs::create_directory(at("sub"));
+    writefile(at("sub/inner.gba"), "keep");
+    ASSERT_EQ(symlink(outside.c_str(), at("link.o").c_str()), 0);
+    if (buildsucceeds) {
+        writefile(at("main.c"), "int main(void) { return 0; }\n");
+    }
+
+    runoptions options;
+    options.snapshotat = "For this tool to work properly";
+    runresult run = runin(p.quillfen, p.project, options);
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, buildsucceeds ? 0 : 1);
+
+    std::set<std::string> kept = {"main.gbax", "a.sav.bak", "o", "notes.txt", "main.c.orig",
+                                  "x.o/", "x.o/inside.o", "sub/", "sub/inner.gba"};
+    if (buildsucceeds) {
+        kept.insert("main.c");
+    }
+    EXPECT_EQ(run.snapshot, kept) << "at the banner";
+    std::set<std::string> after = kept;
+    after.insert("fake.log");
+    if (buildsucceeds) {
+        after.insert({"main.o", "main.elf", "main.gba"});
+    }
+    EXPECT_EQ(listing(p.project), after);
+    EXPECT_EQ(readfile(outside), "keep me");
+    EXPECT_EQ(readfile(at("x.o/inside.o")), "keep");
+}
+
+INSTANTIATE_TEST_SUITE_P(SuccessAndFailure, StaleFiles, ::testing::Bool());
+
+// Into a pipe: no escape sequences, the raw 0x02 byte, and pauses that
+// return at once when standard input has nothing to give.
+struct pipecase {
+    const char *name;
+    bool terminal;
+    inputmode input;
+    bool buildsucceeds;
+};
+
+void PrintTo(const pipecase &c, std::ostream *os) { *os << c.name; }
+
+class Streams : public EndToEnd, public ::testing::WithParamInterface<pipecase> {};
+
+TEST_P(Streams, RunEndsWithoutAKey) {
+    const pipecase &c = GetParam();
+    if (c.buildsucceeds) {
+        writefile(at("main.c"), "int main(void) { return 0; }\n");
+    }
+    runoptions options;
+    options.terminal = c.terminal;
+    options.input = c.input;
+    options.timeoutms = 30000;
+    runresult run = runin(p.quillfen, p.project, options);
+    ASSERT_FALSE(run.timedout) << "a pause waited for a key that cannot come";
+    EXPECT_EQ(run.status, c.buildsucceeds ? 0 : 1);
+    EXPECT_EQ(run.prompts, 1);
+    if (!c.terminal) {
+        EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+        if (c.buildsucceeds) {
+            EXPECT_NE(run.output.find("ELF Built! \x02\n"), std::string::npos);
+            EXPECT_NE(run.output.find("ROM Built! \x02\n\nPress any key"), std::string::npos);
+        } else {
+            EXPECT_NE(run.output.find("The main.c file doesn't exist. Compilation failed.\n"
+                                      "Press any key to continue . . . \n"),
+                      std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoKeyToBeHad, Streams,
+    ::testing::Values(pipecase{"PipeAtEndOfInput", false, indevnull, true},
+                      pipecase{"PipeInputClosed", false, inclosed, true},
+                      pipecase{"PipeFailureAtEndOfInput", false, indevnull, false},
+                      pipecase{"TerminalOutputInputClosed", true, inclosed, true},
+                      pipecase{"TerminalOutputFailureAtEndOfInput", true, indevnull, false}),
+    [](const ::testing::TestParamInfo<pipecase> &info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,259 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string promptstext = "Press any key to continue . . . ";
+
+int countof(const std::string &text, const std::string &what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// In the child: set up standard input and the folder, then start.
+[[noreturn]] void startchild(const std::string &exe, const std::string &folder,
+                             const runoptions &options) {
+    if (options.input == indevnull) {
+        int fd = open("/dev/null", O_RDONLY);
+        dup2(fd, STDIN_FILENO);
+        close(fd);
+    } else if (options.input == inclosed) {
+        close(STDIN_FILENO);
+    }
+    if (chdir(folder.c_str()) != 0) {
+        _exit(126);
+    }
+    if (!options.path.empty()) {
+        setenv("PATH", options.path.c_str(), 1);
+    }
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(exe.c_str()));
+    for (const std::string &arg : options.args) {
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+long long nowms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+long long runresult::seenat(const std::string &text) const {
+    std::size_t at = output.find(text);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    for (const auto &arrival : arrivals) {
+        if (arrival.first >= at + text.size()) {
+            return arrival.second;
+        }
+    }
+    return -1;
+}
+
+runresult runin(const std::string &exe, const std::string &folder, const runoptions &options) {
+    runresult result;
+    int reader = -1;
+    pid_t pid = -1;
+    if (options.terminal) {
+        struct winsize size = {40, 120, 0, 0};
+        pid = forkpty(&reader, nullptr, nullptr, &size);
+        if (pid == 0) {
+            startchild(exe, folder, options);
+        }
+    } else {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return result;
+        }
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            dup2(fds[1], STDERR_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            runoptions piped = options;
+            if (piped.input == interminal) {
+                piped.input = indevnull;
+            }
+            startchild(exe, folder, piped);
+        }
+        close(fds[1]);
+        reader = fds[0];
+    }
+    if (pid < 0) {
+        return result;
+    }
+
+    long long deadline = nowms() + options.timeoutms;
+    int answered = 0;
+    for (;;) {
+        long long left = deadline - nowms();
+        if (left <= 0) {
+            result.timedout = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        struct pollfd pfd = {reader, POLLIN, 0};
+        int ready = poll(&pfd, 1, static_cast<int>(left < 100 ? left : 100));
+        if (ready <= 0) {
+            continue;
+        }
+        char buffer[65536];
+        ssize_t n = read(reader, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;  // end of output (EIO on a terminal whose last user left)
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] != '\r') {
+                result.output.push_back(buffer[i]);
+            }
+        }
+        result.arrivals.emplace_back(result.output.size(), nowms());
+        if (!options.snapshotat.empty() && result.snapshot.empty() &&
+            result.output.find(options.snapshotat) != std::string::npos) {
+            result.snapshot = listing(folder);
+        }
+        result.prompts = countof(result.output, promptstext);
+        while (options.terminal && answered < result.prompts) {
+            if (write(reader, "x", 1) == 1) {
+                ++answered;
+            }
+        }
+    }
+    close(reader);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wstatus)) {
+        result.status = WEXITSTATUS(wstatus);
+    } else if (WIFSIGNALED(wstatus)) {
+        result.status = 128 + WTERMSIG(wstatus);
+    }
+    return result;
+}
+
+std::string makefolder() {
+    const char *base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qf.XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) {
+        return std::string();
+    }
+    return name.data();
+}
+
+void removefolder(const std::string &folder) {
+    std::error_code ec;
+    // Folders made unreadable or read-only by a test get their rights back first.
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+    }
+    fs::remove_all(folder, ec);
+}
+
+namespace {
+
+void copyprogram(const std::string &from, const fs::path &to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec,
+                    ec);
+}
+
+}  // namespace
+
+prefix makeprefix(bool withtools) {
+    prefix p;
+    p.root = makefolder();
+    p.project = p.root + "/project";
+    p.quillfen = p.root + "/bin/Quillfen";
+    p.launcher = p.root + "/bin/launcher";
+    std::error_code ec;
+    fs::create_directories(p.project, ec);
+    copyprogram(QF_QUILLFEN, p.quillfen);
+    copyprogram(QF_LAUNCHER, p.launcher);
+    fs::path devkit = fs::path(p.root) / "share/quillfen/drive_c/devkitadv";
+    fs::create_directories(devkit / "bin", ec);
+    fs::create_directories(devkit / "tools", ec);
+    if (withtools) {
+        copyprogram(QF_FAKETOOL, devkit / "bin/gcc");
+        copyprogram(QF_FAKETOOL, devkit / "bin/objcopy");
+        copyprogram(QF_FAKETOOL, devkit / "tools/gbafix");
+    }
+    return p;
+}
+
+std::set<std::string> listing(const std::string &folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string name = fs::relative(it->path(), folder, ec).string();
+        if (it->is_directory(ec) && !it->is_symlink(ec)) {
+            name += '/';
+        }
+        names.insert(name);
+    }
+    return names;
+}
+
+void writefile(const std::string &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string readfile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<toolstart> toolstarts(const std::string &project) {
+    std::vector<toolstart> starts;
+    std::istringstream in(readfile(project + "/fake.log"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        toolstart start;
+        fields >> start.role >> start.at;
+        std::getline(fields >> std::ws, start.args);
+        starts.push_back(start);
+    }
+    return starts;
+}

@@ -1,0 +1,64 @@
+// Runs a program under a pseudo-terminal or into a pipe, answers its pause
+// prompts with a key, and lays out temporary prefixes with fake toolchains.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum inputmode { interminal, indevnull, inclosed };
+
+struct runoptions {
+    std::vector<std::string> args;
+    bool terminal = true;  // false: standard output and error into a pipe
+    inputmode input = interminal;
+    std::string path;  // PATH for the program; empty keeps the test's own
+    std::string snapshotat;  // on first sight of this text, list the folder
+    int timeoutms = 60000;
+};
+
+struct runresult {
+    std::string output;  // what was shown, with the terminal's "\r" dropped
+    int status = -1;     // exit status, or 128 + signal number
+    bool timedout = false;
+    int prompts = 0;  // pause prompts seen (and answered on a terminal)
+    std::set<std::string> snapshot;
+    std::vector<std::pair<std::size_t, long long>> arrivals;  // output size, ms
+
+    // When the first occurrence of text had fully arrived (ms since the
+    // epoch), or -1 if it never did.
+    long long seenat(const std::string &text) const;
+};
+
+runresult runin(const std::string &exe, const std::string &folder, const runoptions &options);
+
+long long nowms();
+
+// A fresh temporary folder, removed by removefolder.
+std::string makefolder();
+void removefolder(const std::string &folder);
+
+// <root>/bin/Quillfen and launcher, fake tools in
+// <root>/share/quillfen/drive_c/devkitadv, and an empty <root>/project.
+struct prefix {
+    std::string root;
+    std::string project;
+    std::string quillfen;
+    std::string launcher;
+};
+prefix makeprefix(bool withtools = true);
+
+// Every entry below the folder, relative, folders with a trailing "/".
+std::set<std::string> listing(const std::string &folder);
+
+void writefile(const std::string &path, const std::string &text);
+std::string readfile(const std::string &path);
+
+// The lines of fake.log in a project folder, as (role, start ms, arguments).
+struct toolstart {
+    std::string role;
+    long long at;
+    std::string args;
+};
+std::vector<toolstart> toolstarts(const std::string &project);

@@ -1,0 +1,128 @@
+// The pure parts of the interpreter and console stand-ins.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "standin.h"
+
+namespace {
+
+struct splitcase {
+    const char *text;
+    std::vector<std::string> words;
+    bool tonul;
+    bool error;
+};
+
+TEST(SplitText, WordsQuotesAndRedirection) {
+    const splitcase cases[] = {
+        {"del *.gba>nul", {"del", "*.gba"}, true, false},
+        {"del *.o >NUL", {"del", "*.o"}, true, false},
+        {"CLS", {"CLS"}, false, false},
+        {"", {}, false, false},
+        {"   \t ", {}, false, false},
+        {"Quillfen (C)", {"Quillfen", "(C)"}, false, false},
+        {"C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
+         {"C:\\devkitadv\\bin\\gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, false, false},
+        {"a  \"b c\"\td", {"a", "b c", "d"}, false, false},
+        {"a \"\" b", {"a", "", "b"}, false, false},
+        {"a b\"c d\"e", {"a", "bc de"}, false, false},
+        {"a \\\"b", {"a", "\"b"}, false, false},
+        {"a \\\\\"b c\"", {"a", "\\b c"}, false, false},
+        {"a \\\\b\\", {"a", "\\\\b\\"}, false, false},
+        {"a \"x\"\"y\"", {"a", "x\"y"}, false, false},
+        {"a \"b>c\"", {"a", "b>c"}, false, false},
+        {"a \"unclosed b", {"a", "unclosed b"}, false, false},
+        {"a>file.txt", {"a"}, false, true},
+        {"a>nul>nul", {"a"}, false, true},
+        {"a>>nul", {}, false, true},
+        {"a>", {"a"}, false, true},
+        {"a | b", {}, false, true},
+        {"a & b", {}, false, true},
+        {"a < b", {}, false, true},
+    };
+    for (const splitcase &c : cases) {
+        splitcommand got = splittext(c.text);
+        EXPECT_EQ(!got.error.empty(), c.error) << c.text;
+        if (!c.error) {
+            EXPECT_EQ(got.words, c.words) << c.text;
+            EXPECT_EQ(got.tonul, c.tonul) << c.text;
+        }
+    }
+}
+
+TEST(DrivePaths, ClassifiedAndMappedBelowTheRoot) {
+    EXPECT_EQ(classifyname("gcc"), barename);
+    EXPECT_EQ(classifyname("Quillfen"), barename);
+    EXPECT_EQ(classifyname("C:\\devkitadv\\bin\\gcc"), driveroot);
+    EXPECT_EQ(classifyname("c:/devkitadv/bin/gcc"), driveroot);
+    EXPECT_EQ(classifyname("\\devkitadv\\bin\\gcc"), driveroot);
+    EXPECT_EQ(classifyname("/usr/bin/true"), driveroot);
+    EXPECT_EQ(classifyname("D:\\tools\\gcc"), otherdrive);
+    EXPECT_EQ(classifyname("sub\\tool"), relativename);
+    EXPECT_EQ(classifyname(".\\tool"), relativename);
+
+    const std::string root = "/opt/q/share/quillfen/drive_c";
+    const std::pair<const char *, const char *> cases[] = {
+        {"C:\\devkitadv\\bin\\gcc", "/devkitadv/bin/gcc"},
+        {"c:\\devkitadv\\tools\\gbafix", "/devkitadv/tools/gbafix"},
+        {"C:/devkitadv//bin/./objcopy", "/devkitadv/bin/objcopy"},
+        {"C:\\..\\..\\etc\\passwd", "/etc/passwd"},
+        {"C:\\devkitadv\\..\\..\\..\\bin\\sh", "/bin/sh"},
+        {"C:\\a\\b\\..\\c", "/a/c"},
+        {"C:", ""},
+        {"C:\\", ""},
+        {"C:devkitadv\\bin\\gcc", "/devkitadv/bin/gcc"},
+        {"\\devkitadv\\bin\\gcc", "/devkitadv/bin/gcc"},
+        {"/usr/bin/true", "/usr/bin/true"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(mapdrivepath(root, c.first), root + c.second) << c.first;
+    }
+    EXPECT_EQ(maprelativepath("sub\\dir/tool"), "sub/dir/tool");
+}
+
+TEST(NameMatches, WildcardsIgnoringLetterCase) {
+    const struct {
+        const char *pattern;
+        const char *name;
+        bool matches;
+    } cases[] = {
+        {"*.o", "main.o", true},       {"*.o", "MAIN.O", true},
+        {"*.o", "a b.o", true},        {"*.o", "-rf.o", true},
+        {"*.o", ".o", true},           {"*.o", "main.obj", false},
+        {"*.o", "main.o.bak", false},  {"*.o", "o", false},
+        {"*.gba", "main.gbax", false}, {"*.gba", "x.gba.gba", true},
+        {"*.sav", "a.sav.bak", false}, {"*.sav", "Game.SaV", true},
+        {"*.elf", "line\nfeed.elf", true}, {"*.elf", "\xff\xfe.elf", true},
+        {"?.o", "a.o", true},          {"?.o", "ab.o", false},
+        {"*", "anything", true},       {"*a*b*c", "xxaxxbxxc", true},
+        {"*a*b*c", "xxaxxcxxb", false}, {"main.c", "MAIN.C", true},
+        {"", "", true},                {"", "a", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(namematches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+    }
+}
+
+TEST(Console, EveryPaletteAttributeHasItsSgrSequence) {
+    const std::pair<unsigned short, const char *> palette[] = {
+        {0x6E, "\x1b[0;93;43m"}, {0x09, "\x1b[0;94;40m"}, {0x0C, "\x1b[0;91;40m"},
+        {0x0A, "\x1b[0;92;40m"}, {0x0B, "\x1b[0;96;40m"}, {0x0D, "\x1b[0;95;40m"},
+        {0x5D, "\x1b[0;95;45m"},
+    };
+    for (const auto &entry : palette) {
+        EXPECT_EQ(sgrsequence(entry.first), entry.second) << std::hex << entry.first;
+    }
+    EXPECT_EQ(sgrsequence(0x07), "\x1b[0;37;40m");
+    EXPECT_EQ(sgrsequence(0xF0), "\x1b[0;30;107m");
+}
+
+TEST(Console, FaceByteShowsAsUnicodeFaceOnATerminal) {
+    EXPECT_EQ(terminaltext("ELF Built! \x02"), "ELF Built! \xE2\x98\xBB");
+    EXPECT_EQ(terminaltext("\x02\x02"), "\xE2\x98\xBB\xE2\x98\xBB");
+    EXPECT_EQ(terminaltext("plain"), "plain");
+}
+
+}  // namespace
