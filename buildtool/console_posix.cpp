@@ -1,12 +1,11 @@
 // Console presentation on POSIX: terminal escape sequences, written only
 // when standard output is a terminal, through the one stdout stream.
-#include "console.h"
-
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "console.h"
 #include "standin.h"
 
 namespace {

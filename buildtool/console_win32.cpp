@@ -1,9 +1,9 @@
 // Console presentation on Windows: the console API.
-#include "console.h"
-
 #include <windows.h>
 
 #include <cstdio>
+
+#include "console.h"
 
 void setcolor(unsigned short color) {
     HANDLE hcon = GetStdHandle(STD_OUTPUT_HANDLE);

@@ -1,5 +1,5 @@
-#include "delay.h"
-
 #include <windows.h>
+
+#include "delay.h"
 
 void waitms(unsigned int ms) { Sleep(ms); }

@@ -50,7 +50,8 @@ int main(int, char **) {
 
     setcolor(bannercolor);
     messageline("Quillfen v1.9c: turns main.c into a GBA ROM with the devkitadv toolchain.");
-    messageline("For this tool to work properly, your GBA Projects must all be organized in folders.");
+    messageline(
+        "For this tool to work properly, your GBA Projects must all be organized in folders.");
     messageline("The source file MUST be named 'main.c.'");
     blankline();
     blankline();

@@ -1,7 +1,5 @@
 // Run command on POSIX: a small stand-in for cmd.exe that knows del, cls and
 // pause and starts programs directly, never through /bin/sh.
-#include "shell.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "shell.h"
 #include "standin.h"
 
 extern char **environ;
@@ -185,21 +184,21 @@ int runprogram(const std::vector<std::string> &words, bool tonul) {
     const std::string &word = words[0];
     std::string path;
     switch (classifyname(word)) {
-    case otherdrive:
-        return notrecognized(word, std::string("there is no drive ") + word.substr(0, 2));
-    case driveroot:
-        path = mapdrivepath(drivec(), word);
-        break;
-    case relativename:
-        path = maprelativepath(word);
-        break;
-    case barename:
-        path = findbare(word);
-        if (path.empty()) {
-            return notrecognized(word, "looked in " + programfolder().string() +
-                                           " and the folders of PATH");
-        }
-        break;
+        case otherdrive:
+            return notrecognized(word, std::string("there is no drive ") + word.substr(0, 2));
+        case driveroot:
+            path = mapdrivepath(drivec(), word);
+            break;
+        case relativename:
+            path = maprelativepath(word);
+            break;
+        case barename:
+            path = findbare(word);
+            if (path.empty()) {
+                return notrecognized(
+                    word, "looked in " + programfolder().string() + " and the folders of PATH");
+            }
+            break;
     }
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {

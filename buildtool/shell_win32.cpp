@@ -1,8 +1,8 @@
 // Run command on Windows: the C runtime's system, that is cmd.exe.
-#include "shell.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "shell.h"
 
 int runcommand(const char *text) {
     // system does not flush for us; without this an unflushed blank line

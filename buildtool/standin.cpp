@@ -22,7 +22,7 @@ std::string lowercase(std::string text) {
 splitcommand splittext(const std::string &text) {
     splitcommand out;
     std::string word;
-    bool inword = false;   // a word has begun, even an empty quoted one
+    bool inword = false;  // a word has begun, even an empty quoted one
     bool inquote = false;
     bool totarget = false;  // the word being read is a redirection target
     bool redirected = false;
@@ -189,7 +189,9 @@ bool namematches(const std::string &pattern, const std::string &name) {
 
 std::string sgrsequence(unsigned short attr) {
     // Windows: blue 1, green 2, red 4; ANSI: red 1, green 2, blue 4.
-    auto ansi = [](unsigned int nibble) { return ((nibble & 1u) << 2) | (nibble & 2u) | ((nibble & 4u) >> 2); };
+    auto ansi = [](unsigned int nibble) {
+        return ((nibble & 1u) << 2) | (nibble & 2u) | ((nibble & 4u) >> 2);
+    };
     unsigned int fg = attr & 0x0Fu;
     unsigned int bg = (attr >> 4) & 0x0Fu;
     unsigned int fgcode = ((fg & 8u) ? 90u : 30u) + ansi(fg);

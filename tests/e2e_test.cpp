@@ -110,11 +110,11 @@ TEST_F(EndToEnd, SuccessfulRunShowsEveryStepAndWaitsBeforeEachCommand) {
 
 struct failurecase {
     const char *name;
-    bool withsource;   // main.c present
-    const char *cfg;   // fake.cfg
-    int step;          // the step that fails
+    bool withsource;      // main.c present
+    const char *cfg;      // fake.cfg
+    int step;             // the step that fails
     const char *toolout;  // what the failing tool shows
-    const char *line;  // the failure report's line
+    const char *line;     // the failure report's line
 };
 
 void PrintTo(const failurecase &c, std::ostream *os) { *os << c.name; }
@@ -180,8 +180,8 @@ TEST_F(EndToEnd, MissingCompilerIsAFailedStepWithTheInterpretersMessage) {
     runresult run = runin(p.quillfen, p.project, runoptions());
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, 1);
-    std::string gcc = fs::weakly_canonical(p.root).string() +
-                      "/share/quillfen/drive_c/devkitadv/bin/gcc";
+    std::string gcc =
+        fs::weakly_canonical(p.root).string() + "/share/quillfen/drive_c/devkitadv/bin/gcc";
     const std::string outputs[3] = {
         "'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command,\n"
         "operable program or batch file (no program at " +
@@ -230,8 +230,9 @@ TEST_P(StaleFiles, ExactlyTheMatchingEntriesAreGoneBeforeTheBanner) {
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, buildsucceeds ? 0 : 1);
 
-    std::set<std::string> kept = {"main.gbax", "a.sav.bak", "o", "notes.txt", "main.c.orig",
-                                  "x.o/", "x.o/inside.o", "sub/", "sub/inner.gba"};
+    std::set<std::string> kept = {"main.gbax",    "a.sav.bak",   "o",
+                                  "notes.txt",    "main.c.orig", "x.o/",
+                                  "x.o/inside.o", "sub/",        "sub/inner.gba"};
     if (buildsucceeds) {
         kept.insert("main.c");
     }
@@ -295,5 +296,59 @@ INSTANTIATE_TEST_SUITE_P(
                       pipecase{"TerminalOutputInputClosed", true, inclosed, true},
                       pipecase{"TerminalOutputFailureAtEndOfInput", true, indevnull, false}),
     [](const ::testing::TestParamInfo<pipecase> &info) { return std::string(info.param.name); });
+
+// The launcher: the whole build run in its window, then its own pause.
+TEST_F(EndToEnd, LauncherShowsTheRunThenPauses) {
+    writefile(at("main.c"), "int main(void) { return 0; }\n");
+    runresult run = runin(p.launcher, p.project, runoptions());
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::string outputs[3] = {"", "", ""};
+    EXPECT_EQ(run.output, shownsuccess(outputs, "") + prompt);
+    EXPECT_EQ(run.prompts, 2);
+}
+
+TEST_F(EndToEnd, LauncherAfterAFailedBuildShowsTwoPausesAndExitsZero) {
+    runresult run = runin(p.launcher, p.project, runoptions());
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::string outputs[3] = {"fake compile: main.c: No such file or directory\n", "", ""};
+    EXPECT_EQ(
+        run.output,
+        shownfailure(0, outputs, "The main.c file doesn't exist. Compilation failed.") + prompt);
+}
+
+TEST_F(EndToEnd, LauncherFindsQuillfenThroughPath) {
+    const std::string elsewhere = p.root + "/elsewhere";
+    fs::create_directory(elsewhere);
+    fs::copy_file(p.launcher, elsewhere + "/launcher");
+    writefile(at("main.c"), "int main(void) { return 0; }\n");
+    runoptions options;
+    options.path = "/nonexistent:" + p.root + "/bin:/usr/bin:/bin";
+    runresult run = runin(elsewhere + "/launcher", p.project, options);
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::string outputs[3] = {"", "", ""};
+    EXPECT_EQ(run.output, shownsuccess(outputs, "") + prompt);
+}
+
+// A project folder can hold anything: a program named Quillfen in it is
+// never what the launcher starts.
+TEST_F(EndToEnd, LauncherNeverRunsAQuillfenFromTheCurrentFolder) {
+    fs::remove(p.quillfen);
+    fs::copy_file(QF_FAKETOOL, at("Quillfen"));
+    fs::permissions(at("Quillfen"), fs::perms::owner_all);
+    runoptions options;
+    options.path = "/usr/bin:/bin:.:";
+    runresult run = runin(p.launcher, p.project, options);
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    std::string bin = fs::weakly_canonical(p.root + "/bin").string();
+    EXPECT_EQ(run.output,
+              "'Quillfen' is not recognized as an internal or external command,\n"
+              "operable program or batch file (looked in " +
+                  bin + " and the folders of PATH).\n" + prompt);
+    EXPECT_FALSE(fs::exists(at("fake.log"))) << "the Quillfen in the project folder ran";
+}
 
 }  // namespace

@@ -13,7 +13,7 @@ struct runoptions {
     std::vector<std::string> args;
     bool terminal = true;  // false: standard output and error into a pipe
     inputmode input = interminal;
-    std::string path;  // PATH for the program; empty keeps the test's own
+    std::string path;        // PATH for the program; empty keeps the test's own
     std::string snapshotat;  // on first sight of this text, list the folder
     int timeoutms = 60000;
 };

@@ -1,4 +1,6 @@
 // The command interpreter stand-in, in process: del, programs, statuses.
+#include "shell.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +12,6 @@
 #include <string>
 
 #include "harness.h"
-#include "shell.h"
 
 namespace fs = std::filesystem;
 

@@ -1,10 +1,10 @@
 // The pure parts of the interpreter and console stand-ins.
+#include "standin.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "standin.h"
 
 namespace {
 
@@ -24,7 +24,9 @@ TEST(SplitText, WordsQuotesAndRedirection) {
         {"   \t ", {}, false, false},
         {"Quillfen (C)", {"Quillfen", "(C)"}, false, false},
         {"C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c",
-         {"C:\\devkitadv\\bin\\gcc", "-c", "-O3", "-mthumb-interwork", "main.c"}, false, false},
+         {"C:\\devkitadv\\bin\\gcc", "-c", "-O3", "-mthumb-interwork", "main.c"},
+         false,
+         false},
         {"a  \"b c\"\td", {"a", "b c", "d"}, false, false},
         {"a \"\" b", {"a", "", "b"}, false, false},
         {"a b\"c d\"e", {"a", "bc de"}, false, false},
@@ -89,17 +91,28 @@ TEST(NameMatches, WildcardsIgnoringLetterCase) {
         const char *name;
         bool matches;
     } cases[] = {
-        {"*.o", "main.o", true},       {"*.o", "MAIN.O", true},
-        {"*.o", "a b.o", true},        {"*.o", "-rf.o", true},
-        {"*.o", ".o", true},           {"*.o", "main.obj", false},
-        {"*.o", "main.o.bak", false},  {"*.o", "o", false},
-        {"*.gba", "main.gbax", false}, {"*.gba", "x.gba.gba", true},
-        {"*.sav", "a.sav.bak", false}, {"*.sav", "Game.SaV", true},
-        {"*.elf", "line\nfeed.elf", true}, {"*.elf", "\xff\xfe.elf", true},
-        {"?.o", "a.o", true},          {"?.o", "ab.o", false},
-        {"*", "anything", true},       {"*a*b*c", "xxaxxbxxc", true},
-        {"*a*b*c", "xxaxxcxxb", false}, {"main.c", "MAIN.C", true},
-        {"", "", true},                {"", "a", false},
+        {"*.o", "main.o", true},
+        {"*.o", "MAIN.O", true},
+        {"*.o", "a b.o", true},
+        {"*.o", "-rf.o", true},
+        {"*.o", ".o", true},
+        {"*.o", "main.obj", false},
+        {"*.o", "main.o.bak", false},
+        {"*.o", "o", false},
+        {"*.gba", "main.gbax", false},
+        {"*.gba", "x.gba.gba", true},
+        {"*.sav", "a.sav.bak", false},
+        {"*.sav", "Game.SaV", true},
+        {"*.elf", "line\nfeed.elf", true},
+        {"*.elf", "\xff\xfe.elf", true},
+        {"?.o", "a.o", true},
+        {"?.o", "ab.o", false},
+        {"*", "anything", true},
+        {"*a*b*c", "xxaxxbxxc", true},
+        {"*a*b*c", "xxaxxcxxb", false},
+        {"main.c", "MAIN.C", true},
+        {"", "", true},
+        {"", "a", false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(namematches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
