@@ -1,0 +1,61 @@
+#include "mgbarun.h"
+
+#include <fcntl.h>
+
+#include <cstdarg>
+
+#define USE_PNG 1
+#include <mgba-util/png-io.h>
+#include <mgba-util/vfs.h>
+#include <mgba/core/core.h>
+#include <mgba/core/log.h>
+
+namespace {
+
+void quietlog(struct mLogger *, int, enum mLogLevel, const char *, va_list) {}
+
+struct mLogger quietlogger = {quietlog, nullptr};
+
+}  // namespace
+
+romscreen runrom(const std::string &path, int frames, const std::vector<std::uint32_t> &addresses) {
+    romscreen screen;
+    mLogSetDefaultLogger(&quietlogger);
+    struct mCore *core = mCoreFind(path.c_str());
+    if (core == nullptr || !core->init(core)) {
+        return screen;
+    }
+    core->desiredVideoDimensions(core, &screen.width, &screen.height);
+    screen.pixels.assign(static_cast<std::size_t>(screen.width) * screen.height, 0);
+    core->setVideoBuffer(core, screen.pixels.data(), screen.width);
+    mCoreInitConfig(core, nullptr);
+    if (mCoreLoadFile(core, path.c_str())) {
+        core->reset(core);
+        for (int i = 0; i < frames; ++i) {
+            core->runFrame(core);
+        }
+        for (std::uint32_t address : addresses) {
+            screen.words.push_back(core->busRead32(core, address));
+        }
+        screen.ran = true;
+    }
+    mCoreConfigDeinit(&core->config);
+    core->deinit(core);
+    return screen;
+}
+
+bool writepng(const romscreen &screen, const std::string &path) {
+    struct VFile *file = VFileOpen(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (file == nullptr) {
+        return false;
+    }
+    png_structp png = PNGWriteOpen(file);
+    png_infop info = png != nullptr ? PNGWriteHeader(png, screen.width, screen.height) : nullptr;
+    bool written = info != nullptr && PNGWritePixels(png, screen.width, screen.height, screen.width,
+                                                     screen.pixels.data());
+    if (png != nullptr) {
+        PNGWriteClose(png, info);
+    }
+    file->close(file);
+    return written;
+}
