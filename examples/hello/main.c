@@ -11,8 +11,8 @@
 
 /* The display control register: which mode, which layers are on. */
 #define REG_DISPCNT (*(volatile unsigned short *)0x04000000)
-#define MODE_3 0x0003   /* one big picture of 15-bit colours */
-#define BG2_ON 0x0400   /* mode 3 draws on background layer 2 */
+#define MODE_3 0x0003 /* one big picture of 15-bit colours */
+#define BG2_ON 0x0400 /* mode 3 draws on background layer 2 */
 
 /* In mode 3 video memory is the picture: one 16-bit colour per pixel. */
 #define VIDEO ((volatile unsigned short *)0x06000000)
@@ -79,8 +79,8 @@ int main(void) {
     fill_circle(200, 30, 18, SUN);
 
     /* HELLO GBA, each letter 4 times its font size, 24 pixels apart. */
-    const unsigned char *text[9] = {letter_h, letter_e, letter_l, letter_l, letter_o, 0,
-                                    letter_g, letter_b, letter_a};
+    const unsigned char *text[9] = {letter_h, letter_e, letter_l, letter_l, letter_o,
+                                    0,        letter_g, letter_b, letter_a};
     for (int i = 0; i < 9; i++) {
         if (text[i]) {
             draw_letter(text[i], 12 + i * 24, 60, 4, WHITE);
