@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -195,6 +196,40 @@ TEST_F(Rom, RuntimeSetsUpDataCodeHeapAndLibraries) {
     EXPECT_EQ(run.words[8], 0xC0DEu) << "static constructor";
     EXPECT_EQ(run.words[9], 0xE3u) << ".ewram data";
     EXPECT_EQ(run.words[10] >> 24, 0x02u) << ".ewram data lies in EWRAM";
+}
+
+// Without the cross toolchain each wrapper says which packages to install.
+// The tool is hidden by mounting /dev/null over it in a mount namespace of
+// the test's own, which needs root.
+TEST(Wrappers, MissingCrossToolNamesThePackages) {
+    if (geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
+        GTEST_SKIP() << "hiding the cross toolchain needs root and mount namespaces";
+    }
+    const std::string devkit = QF_DEVKIT;
+    const std::pair<std::string, std::string> tools[] = {
+        {devkit + "/bin/gcc", "arm-none-eabi-gcc"},
+        {devkit + "/bin/objcopy", "arm-none-eabi-objcopy"},
+    };
+    std::string folder = makefolder();
+    for (const auto &tool : tools) {
+        runoptions options;
+        options.terminal = false;
+        options.args = {"--mount",
+                        "--",
+                        "/bin/sh",
+                        "-c",
+                        "for t in /usr/bin/arm-none-eabi-gcc /usr/bin/arm-none-eabi-objcopy; do "
+                        "mount --bind /dev/null $t || exit 99; done; exec \"$0\" -c main.c",
+                        tool.first};
+        runresult run = runin("/usr/bin/unshare", folder, options);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.status, 99) << "the tool could not be hidden";
+        EXPECT_EQ(run.output, "The ARM cross toolchain is not installed: " + tool.second +
+                                  " was not found.\nInstall it with: sudo apt-get install "
+                                  "gcc-arm-none-eabi binutils-arm-none-eabi "
+                                  "libnewlib-arm-none-eabi\n");
+    }
+    removefolder(folder);
 }
 
 }  // namespace
