@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ make libgtest-dev clang-format util-linux
   gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev libpng-dev
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix wine64 wine
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up, then builds and runs the whole test suite: every test
-# against a build with AddressSanitizer and UndefinedBehaviorSanitizer, the
-# format check, and the Windows cross build.
+# Sets everything up, then builds and runs the whole test suite: the format
+# check, then every test against a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer. The build includes the Windows cross build,
+# whose programs the suite runs under Wine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -17,8 +18,4 @@ cmake --build build-sanitize
 # The end-to-end runs mostly sleep through their 3 s waits: run many at once.
 ctest --test-dir build-sanitize -j 48 --output-on-failure
 
-echo "== Windows cross build"
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-cmake --build build-windows
-ls -l build-windows/bin/Quillfen.exe build-windows/bin/launcher.exe
+ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe

@@ -113,6 +113,8 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
 
     long long deadline = nowms() + options.timeoutms;
     int answered = 0;
+    int wstatus = 0;
+    bool reaped = false;
     for (;;) {
         long long left = deadline - nowms();
         if (left <= 0) {
@@ -123,6 +125,13 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
         struct pollfd pfd = {reader, POLLIN, 0};
         int ready = poll(&pfd, 1, static_cast<int>(left < 100 ? left : 100));
         if (ready <= 0) {
+            // Quiet for a while: done once the program has ended, even if a
+            // process that it left behind still holds the terminal open.
+            if (!reaped && waitpid(pid, &wstatus, WNOHANG) == pid) {
+                reaped = true;
+            } else if (reaped) {
+                break;
+            }
             continue;
         }
         char buffer[65536];
@@ -143,6 +152,15 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
             result.output.find(options.snapshotat) != std::string::npos) {
             result.snapshot = listing(folder);
         }
+        if (options.onoutput) {
+            for (int keys = options.onoutput(std::string(buffer, static_cast<std::size_t>(n)));
+                 keys > 0; --keys) {
+                ++result.prompts;
+                while (write(reader, "x", 1) < 0 && errno == EINTR) {
+                }
+            }
+            continue;
+        }
         result.prompts = countof(result.output, promptstext);
         while (options.terminal && answered < result.prompts) {
             if (write(reader, "x", 1) == 1) {
@@ -151,8 +169,7 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
         }
     }
     close(reader);
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+    while (!reaped && waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(wstatus)) {
         result.status = WEXITSTATUS(wstatus);
@@ -255,6 +272,9 @@ std::vector<toolstart> toolstarts(const std::string &project) {
         toolstart start;
         fields >> start.role >> start.at;
         std::getline(fields >> std::ws, start.args);
+        if (!start.args.empty() && start.args.back() == '\r') {
+            start.args.pop_back();  // written by a Windows program
+        }
         starts.push_back(start);
     }
     return starts;

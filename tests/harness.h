@@ -2,6 +2,7 @@
 // prompts with a key, and lays out temporary prefixes with fake toolchains.
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,6 +17,9 @@ struct runoptions {
     std::string path;        // PATH for the program; empty keeps the test's own
     std::string snapshotat;  // on first sight of this text, list the folder
     int timeoutms = 60000;
+    // Called with each piece of raw output on a terminal; returns how many
+    // keys to send now. Without it, each "Press any key" prompt gets one.
+    std::function<int(const std::string &raw)> onoutput;
 };
 
 struct runresult {
