@@ -5,13 +5,14 @@
 
 #include "console.h"
 #include "delay.h"
+#include "probe.h"
 #include "shell.h"
 
 char temp[512];
 
 // Tells whether a failed step's input file opens for reading, then pauses.
 static void probereport(const char *file, const char *missingline, const char *presentline) {
-    std::FILE *fin = std::fopen(file, "r");
+    std::FILE *fin = openprobe(file);
     setcolor(reportcolor);
     if (fin == nullptr) {
         messageline(missingline);

@@ -27,6 +27,23 @@ namespace {
 
 const int notfoundstatus = 9009;  // cmd.exe's status for an unknown command
 
+// A standard descriptor that was closed when the program started is opened
+// on /dev/null, so that no file opened later takes its number: a tool would
+// otherwise write its messages into whatever file that is.
+bool openstandarddescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                close(opened);
+            }
+        }
+    }
+    return true;
+}
+
+const bool standarddescriptors = openstandarddescriptors();
+
 std::filesystem::path programfolder() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);

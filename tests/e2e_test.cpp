@@ -25,8 +25,8 @@ protected:
 TEST_F(EndToEnd, SuccessfulRunShowsEveryStepAndWaitsBeforeEachCommand) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");
     writefile(at("fake.cfg"),
-              "compile 0 1 compiler says hello\n"
-              "fixup 0 0 ROM fixed!\n");
+              "compile make=file say=compiler says hello\n"
+              "fixup say=ROM fixed!\n");
     runoptions options;
     options.args = {"--help", "C:\\elsewhere", "main.c"};  // arguments change nothing
     runresult run = runin(p.quillfen, p.project, options);
@@ -95,26 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
         failurecase{"CompileWithoutSource", false, "", 0,
                     "fake compile: main.c: No such file or directory\n",
                     "The main.c file doesn't exist. Compilation failed."},
-        failurecase{"CompileWithSource", true, "compile 1 0 main.c:1: error: expected ';'\n", 0,
+        failurecase{"CompileWithSource", true,
+                    "compile status=1 say=main.c:1: error: expected ';'\n", 0,
                     "main.c:1: error: expected ';'\n", "Errors were found. The list is above."},
-        failurecase{"LinkWithoutObject", true, "compile 0 0 -\n", 1,
+        failurecase{"LinkWithoutObject", true, "compile\n", 1,
                     "fake link: main.o: No such file or directory\n",
                     "The main.o file doesn't exist. Failed to make the main.elf file."},
-        failurecase{"LinkWithObject", true, "link 1 0 undefined reference to `f'\n", 1,
+        failurecase{"LinkWithObject", true, "link status=1 say=undefined reference to `f'\n", 1,
                     "undefined reference to `f'\n",
                     "There are problems with main.o. Please fix your source code."},
-        failurecase{"ImageWithoutElf", true, "link 0 0 -\n", 2,
+        failurecase{"ImageWithoutElf", true, "link\n", 2,
                     "fake image: main.elf: No such file or directory\n",
                     "The main.elf file doesn't exist. Failed to make the main.elf file."},
-        failurecase{"ImageWithElf", true, "image 2 0 -\n", 2, "",
+        failurecase{"ImageWithElf", true, "image status=2\n", 2, "",
                     "There are problems with main.elf. Please fix your source code."},
-        failurecase{"ToolKilledBySignal", true, "compile -9 0 -\n", 0, "",
+        failurecase{"ToolKilledBySignal", true, "compile status=-9\n", 0, "",
                     "Errors were found. The list is above."}),
     [](const ::testing::TestParamInfo<failurecase> &info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, SourceThatCannotBeOpenedIsReportedMissing) {
     ASSERT_EQ(symlink("nowhere.c", at("main.c").c_str()), 0);
-    writefile(at("fake.cfg"), "compile 1 0 -\n");
+    writefile(at("fake.cfg"), "compile status=1\n");
     runresult run = runin(p.quillfen, p.project, runoptions());
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, 1);
@@ -141,7 +142,7 @@ TEST_F(EndToEnd, MissingCompilerIsAFailedStepWithTheInterpretersMessage) {
 
 TEST_F(EndToEnd, FailingFixUpStillEndsWithPauseAndClear) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");
-    writefile(at("fake.cfg"), "fixup 5 0 gbafix: cannot fix main.gba\n");
+    writefile(at("fake.cfg"), "fixup status=5 say=gbafix: cannot fix main.gba\n");
     runresult run = runin(p.quillfen, p.project, runoptions());
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, 0);

@@ -1,10 +1,15 @@
 // A stand-in for gcc, objcopy and gbafix in tests. Its role comes from the
 // name it is started by (gcc with -c compiles, gcc without links, objcopy
 // makes the image, gbafix fixes it up). Every start is logged to fake.log in
-// the current folder; fake.cfg there can give a role a fixed outcome:
-//   ROLE STATUS MAKE TEXT
-// STATUS is the exit status (negative: die of that signal), MAKE 1 writes
-// the role's output file, TEXT ("-" for none) goes to standard output.
+// the current folder as "ROLE START-MS PID EXTRA-FDS ARGS", EXTRA-FDS being
+// the open descriptors beyond the standard three (-1 where unknown).
+//
+// fake.cfg there can give a role a fixed outcome, one line per role:
+//   ROLE [status=N] [make=KIND] [sleep=SECONDS] [bytes=N] [say=TEXT...]
+// status: exit status (negative: die of that signal); make: what to leave
+// as the role's output file (file, folder, fifo, dangling, unreadable);
+// sleep: wait first; bytes: write that many bytes to standard output and to
+// standard error; say: a line for standard output (the rest of the line).
 // Without a line the role needs its input file and makes its output file.
 #include <chrono>
 #include <csignal>
@@ -14,6 +19,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -52,6 +64,68 @@ bool opens(const char *file) {
     return f != nullptr;
 }
 
+long pid() {
+#ifdef _WIN32
+    return 0;
+#else
+    return static_cast<long>(getpid());
+#endif
+}
+
+// Open descriptors beyond 0, 1 and 2, not counting the one that lists them.
+int extradescriptors() {
+#ifdef _WIN32
+    return -1;
+#else
+    DIR *dir = opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return -1;
+    }
+    int extra = 0;
+    while (struct dirent *entry = readdir(dir)) {
+        int fd = std::atoi(entry->d_name);
+        if (entry->d_name[0] != '.' && fd > 2 && fd != dirfd(dir)) {
+            ++extra;
+        }
+    }
+    closedir(dir);
+    return extra;
+#endif
+}
+
+bool make(const std::string &kind, const char *output) {
+    if (kind == "file") {
+        std::ofstream out(output);
+        out << "fake output\n";
+        return static_cast<bool>(out);
+    }
+#ifndef _WIN32
+    if (kind == "folder") {
+        return mkdir(output, 0755) == 0;
+    }
+    if (kind == "fifo") {
+        return mkfifo(output, 0644) == 0;
+    }
+    if (kind == "dangling") {
+        return symlink("nowhere", output) == 0;
+    }
+    if (kind == "unreadable") {
+        std::ofstream(output) << "fake output\n";
+        return chmod(output, 0) == 0;
+    }
+#endif
+    return kind == "none";
+}
+
+void flood(std::FILE *stream, long bytes) {
+    std::string line(99, 'x');
+    line += '\n';
+    for (long written = 0; written < bytes; written += static_cast<long>(line.size())) {
+        std::fwrite(line.data(), 1, line.size(), stream);
+    }
+    std::fflush(stream);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -59,9 +133,10 @@ int main(int argc, char **argv) {
     long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
+    int extra = extradescriptors();
     {
         std::ofstream log("fake.log", std::ios::app);
-        log << role << ' ' << now;
+        log << role << ' ' << now << ' ' << pid() << ' ' << extra;
         for (int i = 1; i < argc; ++i) {
             log << ' ' << argv[i];
         }
@@ -86,22 +161,42 @@ int main(int argc, char **argv) {
     std::ifstream cfg("fake.cfg");
     std::string line;
     while (std::getline(cfg, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         std::istringstream in(line);
         std::string name;
-        int status = 0;
-        int make = 0;
-        in >> name >> status >> make;
+        in >> name;
         if (name != role) {
             continue;
         }
-        std::string text;
-        std::getline(in >> std::ws, text);
-        if (!text.empty() && text != "-") {
-            std::printf("%s\n", text.c_str());
-            std::fflush(stdout);
+        int status = 0;
+        std::string kind = "none";
+        std::string word;
+        while (in >> word) {
+            std::string key = word.substr(0, word.find('='));
+            std::string value = word.substr(key.size() + (key.size() < word.size() ? 1 : 0));
+            if (key == "status") {
+                status = std::atoi(value.c_str());
+            } else if (key == "make") {
+                kind = value;
+            } else if (key == "sleep") {
+                std::this_thread::sleep_for(std::chrono::seconds(std::atoi(value.c_str())));
+            } else if (key == "bytes") {
+                long bytes = std::atol(value.c_str());
+                flood(stdout, bytes);
+                flood(stderr, bytes);
+            } else if (key == "say") {
+                std::string rest;
+                std::getline(in, rest);
+                std::printf("%s%s\n", value.c_str(), rest.c_str());
+                std::fflush(stdout);
+                break;
+            }
         }
-        if (make != 0 && output != nullptr) {
-            std::ofstream(output) << "fake " << role << '\n';
+        if (output != nullptr && !make(kind, output)) {
+            std::fprintf(stderr, "fake %s: cannot make %s\n", role.c_str(), output);
+            return 1;
         }
         if (status < 0) {
             std::signal(-status, SIG_DFL);
@@ -114,8 +209,9 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "fake %s: %s: No such file or directory\n", role.c_str(), input);
         return 1;
     }
-    if (output != nullptr) {
-        std::ofstream(output) << "fake " << role << '\n';
+    if (output != nullptr && !make("file", output)) {
+        std::fprintf(stderr, "fake %s: cannot write %s\n", role.c_str(), output);
+        return 1;
     }
     return 0;
 }

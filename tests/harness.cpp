@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,13 +34,22 @@ int countof(const std::string &text, const std::string &what) {
 
 // In the child: set up standard input and the folder, then start.
 [[noreturn]] void startchild(const std::string &exe, const std::string &folder,
-                             const runoptions &options) {
+                             const runoptions &options, int inputfd) {
     if (options.input == indevnull) {
         int fd = open("/dev/null", O_RDONLY);
         dup2(fd, STDIN_FILENO);
         close(fd);
     } else if (options.input == inclosed) {
         close(STDIN_FILENO);
+    } else if (options.input == inpipe) {
+        dup2(inputfd, STDIN_FILENO);
+        close(inputfd);
+    }
+    if (options.closeoutput) {
+        close(STDOUT_FILENO);
+    }
+    if (options.closeerror) {
+        close(STDERR_FILENO);
     }
     if (chdir(folder.c_str()) != 0) {
         _exit(126);
@@ -46,14 +57,24 @@ int countof(const std::string &text, const std::string &what) {
     if (!options.path.empty()) {
         setenv("PATH", options.path.c_str(), 1);
     }
+    std::vector<std::string> words;
+    if (options.asnobody && geteuid() == 0) {
+        words = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+    }
+    words.push_back(exe);
+    words.insert(words.end(), options.args.begin(), options.args.end());
     std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(exe.c_str()));
-    for (const std::string &arg : options.args) {
-        argv.push_back(const_cast<char *>(arg.c_str()));
+    for (std::string &word : words) {
+        argv.push_back(const_cast<char *>(word.c_str()));
     }
     argv.push_back(nullptr);
-    execv(exe.c_str(), argv.data());
+    execv(argv[0], argv.data());
     _exit(127);
+}
+
+bool sametermios(const struct termios &a, const struct termios &b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 }  // namespace
@@ -81,12 +102,25 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
     runresult result;
     int reader = -1;
     pid_t pid = -1;
+    int inputfds[2] = {-1, -1};
+    if (options.input == inpipe) {
+        if (pipe(inputfds) != 0) {
+            return result;
+        }
+        // Small enough to fit the pipe's buffer: written now, then closed.
+        if (write(inputfds[1], options.inputdata.data(), options.inputdata.size()) < 0) {
+            return result;
+        }
+        close(inputfds[1]);
+    }
+    struct termios before;
     if (options.terminal) {
         struct winsize size = {40, 120, 0, 0};
         pid = forkpty(&reader, nullptr, nullptr, &size);
         if (pid == 0) {
-            startchild(exe, folder, options);
+            startchild(exe, folder, options, inputfds[0]);
         }
+        tcgetattr(reader, &before);
     } else {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -94,18 +128,25 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
         }
         pid = fork();
         if (pid == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            dup2(fds[1], STDERR_FILENO);
+            int out = fds[1];
+            if (!options.outputpath.empty()) {
+                out = open(options.outputpath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            }
+            dup2(out, STDOUT_FILENO);
+            dup2(out, STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
             runoptions piped = options;
             if (piped.input == interminal) {
                 piped.input = indevnull;
             }
-            startchild(exe, folder, piped);
+            startchild(exe, folder, piped, inputfds[0]);
         }
         close(fds[1]);
         reader = fds[0];
+    }
+    if (inputfds[0] >= 0) {
+        close(inputfds[0]);
     }
     if (pid < 0) {
         return result;
@@ -115,12 +156,19 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
     int answered = 0;
     int wstatus = 0;
     bool reaped = false;
+    bool typedctrlc = false;
     for (;;) {
         long long left = deadline - nowms();
         if (left <= 0) {
             result.timedout = true;
             kill(pid, SIGKILL);
             break;
+        }
+        if (!options.ctrlcwhen.empty() && !typedctrlc) {
+            struct stat st;
+            if (stat(options.ctrlcwhen.c_str(), &st) == 0) {
+                typedctrlc = write(reader, "\x03", 1) == 1;
+            }
         }
         struct pollfd pfd = {reader, POLLIN, 0};
         int ready = poll(&pfd, 1, static_cast<int>(left < 100 ? left : 100));
@@ -163,10 +211,21 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
         }
         result.prompts = countof(result.output, promptstext);
         while (options.terminal && answered < result.prompts) {
-            if (write(reader, "x", 1) == 1) {
+            if (options.signalatprompt == SIGINT) {
+                ++answered;
+                while (write(reader, "\x03", 1) < 0 && errno == EINTR) {
+                }
+            } else if (options.signalatprompt != 0) {
+                ++answered;
+                kill(pid, options.signalatprompt);
+            } else if (write(reader, "x", 1) == 1) {
                 ++answered;
             }
         }
+    }
+    if (options.terminal) {
+        struct termios after;
+        result.termioskept = tcgetattr(reader, &after) == 0 && sametermios(before, after);
     }
     close(reader);
     while (!reaped && waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
@@ -224,6 +283,11 @@ prefix makeprefix(bool withtools) {
     p.quillfen = p.root + "/bin/Quillfen";
     p.launcher = p.root + "/bin/launcher";
     std::error_code ec;
+    // Reachable by the unprivileged user of the tests that drop root.
+    fs::permissions(p.root,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    ec);
     fs::create_directories(p.project, ec);
     copyprogram(QF_QUILLFEN, p.quillfen);
     copyprogram(QF_LAUNCHER, p.launcher);
@@ -270,7 +334,7 @@ std::vector<toolstart> toolstarts(const std::string &project) {
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         toolstart start;
-        fields >> start.role >> start.at;
+        fields >> start.role >> start.at >> start.pid >> start.extrafds;
         std::getline(fields >> std::ws, start.args);
         if (!start.args.empty() && start.args.back() == '\r') {
             start.args.pop_back();  // written by a Windows program

@@ -8,14 +8,22 @@
 #include <utility>
 #include <vector>
 
-enum inputmode { interminal, indevnull, inclosed };
+enum inputmode { interminal, indevnull, inclosed, inpipe };
 
 struct runoptions {
     std::vector<std::string> args;
     bool terminal = true;  // false: standard output and error into a pipe
     inputmode input = interminal;
-    std::string path;        // PATH for the program; empty keeps the test's own
-    std::string snapshotat;  // on first sight of this text, list the folder
+    std::string inputdata;     // for inpipe: what the pipe holds before its end
+    std::string outputpath;    // not on a terminal: standard output and error to this file
+    bool closeoutput = false;  // start with standard output closed
+    bool closeerror = false;   // start with standard error closed
+    bool asnobody = false;     // as root: run as the unprivileged user 65534
+    int signalatprompt = 0;    // at a prompt send this signal instead of a key
+                               // (SIGINT as Ctrl+C typed on the terminal)
+    std::string ctrlcwhen;     // type Ctrl+C once this file exists
+    std::string path;          // PATH for the program; empty keeps the test's own
+    std::string snapshotat;    // on first sight of this text, list the folder
     int timeoutms = 60000;
     // Called with each piece of raw output on a terminal; returns how many
     // keys to send now. Without it, each "Press any key" prompt gets one.
@@ -26,7 +34,8 @@ struct runresult {
     std::string output;  // what was shown, with the terminal's "\r" dropped
     int status = -1;     // exit status, or 128 + signal number
     bool timedout = false;
-    int prompts = 0;  // pause prompts seen (and answered on a terminal)
+    int prompts = 0;          // pause prompts seen (and answered on a terminal)
+    bool termioskept = true;  // the terminal's settings at the end are those at the start
     std::set<std::string> snapshot;
     std::vector<std::pair<std::size_t, long long>> arrivals;  // output size, ms
 
@@ -59,10 +68,12 @@ std::set<std::string> listing(const std::string &folder);
 void writefile(const std::string &path, const std::string &text);
 std::string readfile(const std::string &path);
 
-// The lines of fake.log in a project folder, as (role, start ms, arguments).
+// The lines of fake.log in a project folder: each start of a fake tool.
 struct toolstart {
     std::string role;
-    long long at;
+    long long at = 0;  // ms since the epoch
+    long pid = 0;
+    int extrafds = 0;  // descriptors open beyond the standard three
     std::string args;
 };
 std::vector<toolstart> toolstarts(const std::string &project);

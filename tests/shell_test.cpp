@@ -96,7 +96,7 @@ TEST_F(Shell, DelRefusesPathsAndMissingPatterns) {
 }
 
 TEST_F(Shell, ProgramStatusesComeBack) {
-    writefile("fake.cfg", "compile 7 0 -\nlink -9 0 -\n");
+    writefile("fake.cfg", "compile status=7\nlink status=-9\n");
     EXPECT_EQ(runcommand("gcc -c main.c"), 7);
     EXPECT_EQ(runcommand("gcc -o main.elf main.o"), 128 + 9);
     EXPECT_EQ(runcommand("true"), 0);
@@ -127,7 +127,7 @@ TEST_F(Shell, ProgramsThatCannotBeRunGive9009) {
 }
 
 TEST_F(Shell, OutputIsFlushedFirstAndNulSilencesOnlyTheProgram) {
-    writefile("fake.cfg", "compile 0 0 tool text\n");
+    writefile("fake.cfg", "compile say=tool text\n");
     int status = -1;
     EXPECT_EQ(captured("gcc -c main.c", &status), "before tool text\n");
     EXPECT_EQ(status, 0);
@@ -138,7 +138,7 @@ TEST_F(Shell, OutputIsFlushedFirstAndNulSilencesOnlyTheProgram) {
 }
 
 TEST_F(Shell, UnsupportedTextsAreRefusedNotGuessed) {
-    writefile("fake.cfg", "compile 0 1 -\n");
+    writefile("fake.cfg", "compile make=file\n");
     EXPECT_NE(runcommand("gcc -c main.c > out.txt"), 0);
     EXPECT_NE(runcommand("gcc -c main.c | gcc -c x"), 0);
     EXPECT_NE(runcommand("gcc -c main.c && gcc -c x"), 0);

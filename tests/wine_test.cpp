@@ -147,7 +147,7 @@ const char *const quillfenexe = "C:\\quillfen\\Quillfen.exe";
 
 TEST_F(Wine, SuccessfulRunShowsEveryStepInItsColours) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");
-    writefile(at("fake.cfg"), "compile 0 1 compiler says hello\nfixup 0 0 ROM fixed!\n");
+    writefile(at("fake.cfg"), "compile make=file say=compiler says hello\nfixup say=ROM fixed!\n");
     runoptions options;
     options.args = {"--help", "main.c"};
     winerun w = runwine(quillfenexe, project, options);
@@ -209,24 +209,25 @@ INSTANTIATE_TEST_SUITE_P(
         winefailure{"CompileWithoutSource", false, "", 0,
                     "fake compile: main.c: No such file or directory",
                     "The main.c file doesn't exist. Compilation failed."},
-        winefailure{"CompileWithSource", true, "compile 1 0 main.c:1: error: expected ';'\n", 0,
+        winefailure{"CompileWithSource", true,
+                    "compile status=1 say=main.c:1: error: expected ';'\n", 0,
                     "main.c:1: error: expected ';'", "Errors were found. The list is above."},
-        winefailure{"LinkWithoutObject", true, "compile 0 0 -\n", 1,
+        winefailure{"LinkWithoutObject", true, "compile\n", 1,
                     "fake link: main.o: No such file or directory",
                     "The main.o file doesn't exist. Failed to make the main.elf file."},
-        winefailure{"LinkWithObject", true, "link 1 0 undefined reference to `f'\n", 1,
+        winefailure{"LinkWithObject", true, "link status=1 say=undefined reference to `f'\n", 1,
                     "undefined reference to `f'",
                     "There are problems with main.o. Please fix your source code."},
-        winefailure{"ImageWithoutElf", true, "link 0 0 -\n", 2,
+        winefailure{"ImageWithoutElf", true, "link\n", 2,
                     "fake image: main.elf: No such file or directory",
                     "The main.elf file doesn't exist. Failed to make the main.elf file."},
-        winefailure{"ImageWithElf", true, "image 2 0 -\n", 2, "",
+        winefailure{"ImageWithElf", true, "image status=2\n", 2, "",
                     "There are problems with main.elf. Please fix your source code."}),
     [](const ::testing::TestParamInfo<winefailure> &info) { return std::string(info.param.name); });
 
 TEST_F(Wine, FailingFixUpStillEndsWithPauseAndClear) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");
-    writefile(at("fake.cfg"), "fixup 5 0 gbafix: cannot fix main.gba\n");
+    writefile(at("fake.cfg"), "fixup status=5 say=gbafix: cannot fix main.gba\n");
     winerun w = runwine(quillfenexe, project, runoptions());
     ASSERT_FALSE(w.run.timedout);
     EXPECT_EQ(w.run.status, 0);
@@ -246,7 +247,7 @@ TEST_F(Wine, StaleBuildProductsAreRemoved) {
     fs::create_directory(at("sub"));
     writefile(at("sub/inner.gba"), "keep");
     fs::create_directory(at("x.o"));
-    writefile(at("fake.cfg"), "compile 1 0 -\n");
+    writefile(at("fake.cfg"), "compile status=1\n");
     winerun w = runwine(quillfenexe, project, runoptions());
     ASSERT_FALSE(w.run.timedout);
     EXPECT_EQ(w.run.status, 1);
