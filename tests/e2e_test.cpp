@@ -47,6 +47,9 @@ TEST_F(EndToEnd, SuccessfulRunShowsEveryStepAndWaitsBeforeEachCommand) {
     EXPECT_EQ(starts[2].args, "-O binary main.elf main.gba");
     EXPECT_EQ(starts[3].role, "fixup");
     EXPECT_EQ(starts[3].args, "main.gba");
+    for (const toolstart &start : starts) {
+        EXPECT_EQ(start.extrafds, 0) << start.role << " started with descriptors beyond 0, 1, 2";
+    }
     for (int step = 0; step < 3; ++step) {
         long long announced = run.seenat(announcements[step]);
         ASSERT_GT(announced, 0);
@@ -124,21 +127,53 @@ TEST_F(EndToEnd, SourceThatCannotBeOpenedIsReportedMissing) {
               shownfailure(0, outputs, "The main.c file doesn't exist. Compilation failed."));
 }
 
-TEST_F(EndToEnd, MissingCompilerIsAFailedStepWithTheInterpretersMessage) {
-    fs::remove(p.root + "/share/quillfen/drive_c/devkitadv/bin/gcc");
+// A compiler that is not there or cannot be started: the interpreter's
+// message, status 9009, and the step's failure report.
+struct unrunnable {
+    const char *name;
+    const char *content;  // the file put in gcc's place, nullptr for none
+    bool executable;
+    const char *message;  // after "'C:\devkitadv\bin\gcc' " and before the path
+    const char *reason;
+};
+
+void PrintTo(const unrunnable &u, std::ostream *os) { *os << u.name; }
+
+class Unrunnable : public EndToEnd, public ::testing::WithParamInterface<unrunnable> {};
+
+TEST_P(Unrunnable, IsAFailedStepWithTheInterpretersMessage) {
+    const unrunnable &u = GetParam();
+    const std::string gcc = p.root + "/share/quillfen/drive_c/devkitadv/bin/gcc";
+    fs::remove(gcc);
+    if (u.content != nullptr) {
+        writefile(gcc, u.content);
+        fs::permissions(gcc, u.executable ? fs::perms::owner_all : fs::perms::owner_read);
+    }
     writefile(at("main.c"), "int main(void) { return 0; }\n");
     runresult run = runin(p.quillfen, p.project, runoptions());
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, 1);
-    std::string gcc =
-        fs::weakly_canonical(p.root).string() + "/share/quillfen/drive_c/devkitadv/bin/gcc";
+    const std::string where = fs::weakly_canonical(gcc).string();
     const std::string outputs[3] = {
-        "'C:\\devkitadv\\bin\\gcc' is not recognized as an internal or external command,\n"
-        "operable program or batch file (no program at " +
-            gcc + ").\n",
-        "", ""};
+        std::string("'C:\\devkitadv\\bin\\gcc' ") + u.message + where + u.reason, "", ""};
     EXPECT_EQ(run.output, shownfailure(0, outputs, "Errors were found. The list is above."));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Compilers, Unrunnable,
+    ::testing::Values(unrunnable{"Missing", nullptr, false,
+                                 "is not recognized as an internal or external command,\n"
+                                 "operable program or batch file (no program at ",
+                                 ").\n"},
+                      unrunnable{"NotExecutable",
+                                 "\x7f"
+                                 "ELF",
+                                 false, "cannot be run: ", ": Permission denied\n"},
+                      unrunnable{"BadInterpreterLine", "#!/nonexistent/interpreter\n", true,
+                                 "cannot be run: ", ": No such file or directory\n"},
+                      unrunnable{"NoInterpreterLine", "echo not a program\n", true,
+                                 "cannot be run: ", ": Exec format error\n"}),
+    [](const ::testing::TestParamInfo<unrunnable> &info) { return std::string(info.param.name); });
 
 TEST_F(EndToEnd, FailingFixUpStillEndsWithPauseAndClear) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");
@@ -158,8 +193,11 @@ TEST_P(StaleFiles, ExactlyTheMatchingEntriesAreGoneBeforeTheBanner) {
     const bool buildsucceeds = GetParam();
     const std::string outside = p.root + "/outside.o";
     writefile(outside, "keep me");
-    for (const char *name : {"old.gba", "a b.o", "-rf.o", "UPPER.GBA", "game.Elf", "game.sav",
-                             "main.o", "main.elf", "main.gba", "x y .sav"}) {
+    fs::create_directory(p.root + "/outsidedir");
+    writefile(p.root + "/outsidedir/kept.o", "keep me too");
+    for (const char *name :
+         {"old.gba", "a b.o", "-rf.o", "UPPER.GBA", "game.Elf", "game.sav", "main.o", "main.elf",
+          "main.gba", "x y .sav", "line\nfeed.o", "\xff\xfe not utf-8.sav", " leading blank.elf"}) {
         writefile(at(name), "stale");
     }
     for (const char *name : {"main.gbax", "a.sav.bak", "o", "notes.txt", "main.c.orig"}) {
@@ -170,6 +208,7 @@ TEST_P(StaleFiles, ExactlyTheMatchingEntriesAreGoneBeforeTheBanner) {
     fs::create_directory(at("sub"));
     writefile(at("sub/inner.gba"), "keep");
     ASSERT_EQ(symlink(outside.c_str(), at("link.o").c_str()), 0);
+    ASSERT_EQ(symlink((p.root + "/outsidedir").c_str(), at("dirlink.elf").c_str()), 0);
     if (buildsucceeds) {
         writefile(at("main.c"), "int main(void) { return 0; }\n");
     }
@@ -194,6 +233,7 @@ TEST_P(StaleFiles, ExactlyTheMatchingEntriesAreGoneBeforeTheBanner) {
     }
     EXPECT_EQ(listing(p.project), after);
     EXPECT_EQ(readfile(outside), "keep me");
+    EXPECT_EQ(readfile(p.root + "/outsidedir/kept.o"), "keep me too");
     EXPECT_EQ(readfile(at("x.o/inside.o")), "keep");
 }
 
@@ -220,6 +260,7 @@ TEST_P(Streams, RunEndsWithoutAKey) {
     runoptions options;
     options.terminal = c.terminal;
     options.input = c.input;
+    options.inputdata = "ab";
     options.timeoutms = 30000;
     runresult run = runin(p.quillfen, p.project, options);
     ASSERT_FALSE(run.timedout) << "a pause waited for a key that cannot come";
@@ -243,7 +284,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(pipecase{"PipeAtEndOfInput", false, indevnull, true},
                       pipecase{"PipeInputClosed", false, inclosed, true},
                       pipecase{"PipeFailureAtEndOfInput", false, indevnull, false},
+                      pipecase{"PipeFailureInputClosed", false, inclosed, false},
                       pipecase{"TerminalOutputInputClosed", true, inclosed, true},
+                      pipecase{"TerminalOutputInputPipeWithData", true, inpipe, true},
+                      pipecase{"TerminalOutputFailureInputPipeWithData", true, inpipe, false},
                       pipecase{"TerminalOutputFailureAtEndOfInput", true, indevnull, false}),
     [](const ::testing::TestParamInfo<pipecase> &info) { return std::string(info.param.name); });
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,9 @@ int countof(const std::string &text, const std::string &what) {
         dup2(inputfd, STDIN_FILENO);
         close(inputfd);
     }
+    // Nothing of the test's own goes with it: any descriptor beyond the
+    // standard three that a tool finds open comes from the program.
+    close_range(3, ~0u, 0);
     if (options.closeoutput) {
         close(STDOUT_FILENO);
     }
@@ -211,6 +215,10 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
         }
         result.prompts = countof(result.output, promptstext);
         while (options.terminal && answered < result.prompts) {
+            struct termios waiting;
+            if (tcgetattr(reader, &waiting) == 0 && !sametermios(before, waiting)) {
+                result.pausechangedtermios = true;
+            }
             if (options.signalatprompt == SIGINT) {
                 ++answered;
                 while (write(reader, "\x03", 1) < 0 && errno == EINTR) {

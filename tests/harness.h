@@ -34,8 +34,9 @@ struct runresult {
     std::string output;  // what was shown, with the terminal's "\r" dropped
     int status = -1;     // exit status, or 128 + signal number
     bool timedout = false;
-    int prompts = 0;          // pause prompts seen (and answered on a terminal)
-    bool termioskept = true;  // the terminal's settings at the end are those at the start
+    int prompts = 0;                   // pause prompts seen (and answered on a terminal)
+    bool pausechangedtermios = false;  // seen while a prompt waited
+    bool termioskept = true;           // the terminal's settings at the end are those at the start
     std::set<std::string> snapshot;
     std::vector<std::pair<std::size_t, long long>> arrivals;  // output size, ms
 
