@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ make libgtest-dev clang-format util-linux
+  clang libclang-rt-dev valgrind
   gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev libpng-dev
   g++-mingw-w64-x86-64-posix wine64 wine

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, then builds and runs the whole test suite: the format
-# check, then every test against a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer. The build includes the Windows cross build,
-# whose programs the suite runs under Wine.
+# check; every test against a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the build includes the Windows cross build,
+# whose programs the suite runs under Wine, and a bounded fuzzing run); then
+# both programs under valgrind, from a plain build.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -19,3 +20,8 @@ cmake --build build-sanitize
 ctest --test-dir build-sanitize -j 48 --output-on-failure
 
 ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe
+
+echo "== plain build, both programs under valgrind"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build
+ctest --test-dir build -L valgrind -j 8 --output-on-failure

@@ -282,4 +282,54 @@ TEST_F(Faults, StepThatFloodsBothStreamsDoesNotBlock) {
     EXPECT_GE(lines, 2u * static_cast<std::size_t>(bytes / 100));
 }
 
+#ifdef QF_VALGRIND
+// Both programs under valgrind: no invalid access, no leak. valgrind says
+// nothing when all is well, so the transcripts stay exact.
+struct valgrindcase {
+    const char *name;
+    bool launcher;
+    bool withsource;
+};
+
+void PrintTo(const valgrindcase &c, std::ostream *os) { *os << c.name; }
+
+class Valgrind : public Faults, public ::testing::WithParamInterface<valgrindcase> {};
+
+TEST_P(Valgrind, CleanRun) {
+    const valgrindcase &c = GetParam();
+    if (c.withsource) {
+        writefile(at("main.c"), source);
+    }
+    runoptions options;
+    options.args = {"-q",
+                    "--error-exitcode=99",
+                    "--leak-check=full",
+                    "--show-leak-kinds=definite,indirect",
+                    "--errors-for-leak-kinds=definite,indirect",
+                    c.launcher ? p.launcher : p.quillfen};
+    runresult run = runin(QF_VALGRIND, p.project, options);
+    ASSERT_FALSE(run.timedout);
+    const std::string missingsource[3] = {"fake compile: main.c: No such file or directory\n", "",
+                                          ""};
+    std::string expected =
+        c.withsource
+            ? shownsuccess(noout, "")
+            : shownfailure(0, missingsource, "The main.c file doesn't exist. Compilation failed.");
+    if (c.launcher) {
+        expected += prompt;
+    }
+    EXPECT_EQ(run.output, expected);
+    EXPECT_EQ(run.status, c.launcher || c.withsource ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Valgrind,
+                         ::testing::Values(valgrindcase{"QuillfenSuccess", false, true},
+                                           valgrindcase{"QuillfenFailure", false, false},
+                                           valgrindcase{"LauncherSuccess", true, true},
+                                           valgrindcase{"LauncherFailure", true, false}),
+                         [](const ::testing::TestParamInfo<valgrindcase> &info) {
+                             return std::string(info.param.name);
+                         });
+#endif
+
 }  // namespace

@@ -1,0 +1,69 @@
+// libFuzzer target: hostile command texts for the interpreter stand-in's
+// splitting, drive mapping and name matching. Any crash, overflow or
+// undefined behaviour is a failure, and so is a drive path that maps
+// outside drive C.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "standin.h"
+
+namespace {
+
+const std::string root = "/q/share/quillfen/drive_c";
+
+void check(bool ok) {
+    if (!ok) {
+        std::abort();
+    }
+}
+
+bool hasdotcomponent(const std::string &path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string part = path.substr(start, end - start);
+        if (part == "." || part == ".." || (part.empty() && end < path.size())) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char *>(data), size);
+    splitcommand split = splittext(text);
+    for (const std::string &word : split.words) {
+        if (classifyname(word) == driveroot) {
+            std::string mapped = mapdrivepath(root, word);
+            check(mapped.compare(0, root.size(), root) == 0);
+            std::string below = mapped.substr(root.size());
+            check(below.empty() || below[0] == '/');
+            check(!hasdotcomponent(below.empty() ? below : below.substr(1)));
+        }
+        maprelativepath(word);
+    }
+    std::size_t half = size / 2;
+    std::string pattern = text.substr(0, half);
+    std::string name = text.substr(half);
+    namematches(pattern, name);
+    if (pattern.find_first_of("*?") == std::string::npos) {
+        check(namematches(pattern, pattern));
+        check(namematches(pattern, lowercase(pattern)));
+    }
+    check(namematches("*", name));
+    if (size >= 2) {
+        std::string sgr = sgrsequence(static_cast<unsigned short>(data[0] | (data[1] << 8)));
+        check(sgr.compare(0, 4, "\x1b[0;") == 0 && sgr.back() == 'm');
+    }
+    std::string shown = terminaltext(text);
+    check(shown.size() >= text.size());
+    return 0;
+}
