@@ -1,13 +1,13 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <linux/close_range.h>
 #include <unistd.h>
 
 #include <cerrno>
