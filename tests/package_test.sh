@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The install tree and the packages: an install moved elsewhere still builds
+# ROMs, and so do the unpacked .deb and .tar.gz; the .deb has the expected
+# files and dependencies; the .zip holds the Windows programs.
+#   package_test.sh BUILD WINDOWS-BUILD|- EXAMPLE-FOLDER BOOT-LOGO
+set -euo pipefail
+build=$1 windows=$2 example=$3 logo=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAILED: $*"; exit 1; }
+
+# Builds the example with the given Quillfen in a fresh folder and checks
+# that the image carries the boot logo.
+buildrom() {
+  local project
+  project=$(mktemp -d "$work/project.XXXXXX")
+  cp -r "$example/." "$project"
+  if ! (cd "$project" && "$1" </dev/null >"$project/run.log" 2>&1); then
+    cat "$project/run.log"
+    fail "$1 did not build the example"
+  fi
+  dd if="$project/main.gba" bs=1 skip=4 count=156 status=none | cmp -s - "$logo" ||
+    fail "the ROM built by $1 lacks the boot logo"
+  echo "ok: $1 builds a ROM"
+}
+
+cmake --install "$build" --prefix "$work/installed" >/dev/null
+mv "$work/installed" "$work/moved"
+[ "$(readlink "$work/moved/bin/quillfen-launcher")" = ../lib/quillfen/bin/launcher ] ||
+  fail "bin/quillfen-launcher is not the link to the launcher"
+buildrom "$work/moved/bin/Quillfen"
+
+cpack --config "$build/CPackConfig.cmake" -G "TGZ;DEB" -B "$work/packages" >/dev/null
+deb=$(ls "$work"/packages/*.deb)
+tgz=$(ls "$work"/packages/*.tar.gz)
+
+dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' >"$work/files"
+for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
+             './usr/bin/quillfen-launcher -> ../lib/quillfen/bin/launcher' \
+             ./usr/lib/quillfen/bin/Quillfen ./usr/lib/quillfen/bin/launcher \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/gcc \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/objcopy \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/tools/gbafix \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/crt0.o \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/syscalls.o \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/gba.ld; do
+  grep -qxF "$entry" "$work/files" || fail "the .deb lacks $entry"
+done
+! grep -q '^\./usr/bin/launcher' "$work/files" || fail "the .deb puts a bare launcher in /usr/bin"
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi; do
+  [[ ", $depends," == *", $package,"* ]] || fail "the .deb does not depend on $package: $depends"
+done
+echo "ok: the .deb has its files and depends on the cross toolchain"
+dpkg-deb -x "$deb" "$work/deb"
+buildrom "$work/deb/usr/bin/Quillfen"
+
+mkdir "$work/tgz"
+tar -xzf "$tgz" -C "$work/tgz"
+buildrom "$(ls -d "$work"/tgz/*/)bin/Quillfen"
+
+if [ "$windows" != - ]; then
+  cpack --config "$windows/CPackConfig.cmake" -G ZIP -B "$work/packages" >/dev/null
+  zip=$(ls "$work"/packages/*.zip)
+  cmake -E tar tf "$zip" >"$work/zipfiles"
+  for exe in bin/Quillfen.exe bin/launcher.exe; do
+    grep -q "/$exe\$" "$work/zipfiles" || fail "the .zip lacks $exe"
+  done
+  echo "ok: the .zip holds the Windows programs"
+fi
+echo "package test: all checks passed"
