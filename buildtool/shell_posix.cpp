@@ -170,21 +170,11 @@ std::string findbare(const std::string &name) {
         return own.string();
     }
     const char *path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) {
-            end = folders.size();
+    for (const std::string &folder : searchfolders(path != nullptr ? path : "")) {
+        std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (isprogram(candidate)) {
+            return candidate.string();
         }
-        std::string folder = folders.substr(start, end - start);
-        if (!folder.empty() && folder[0] == '/') {
-            std::filesystem::path candidate = std::filesystem::path(folder) / name;
-            if (isprogram(candidate)) {
-                return candidate.string();
-            }
-        }
-        start = end + 1;
     }
     return std::string();
 }

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "standin.h"
+
 namespace {
 
 bool isprogram(const std::string &path) {
@@ -22,18 +24,10 @@ std::string findcross(const char *tool, const char *configured) {
         return configured;
     }
     const char *path = std::getenv("PATH");
-    std::string folders = path != nullptr ? path : "";
-    std::size_t start = 0;
-    while (start <= folders.size()) {
-        std::size_t end = folders.find(':', start);
-        if (end == std::string::npos) {
-            end = folders.size();
-        }
-        std::string folder = folders.substr(start, end - start);
-        if (!folder.empty() && folder[0] == '/' && isprogram(folder + "/" + tool)) {
+    for (const std::string &folder : searchfolders(path != nullptr ? path : "")) {
+        if (isprogram(folder + "/" + tool)) {
             return folder + "/" + tool;
         }
-        start = end + 1;
     }
     return std::string();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Quillfen needs to build, to make ROMs and to run its tests,
-# from Debian's packages. As root it installs directly; otherwise with sudo.
+# from Debian's packages, and any further packages named as arguments. As
+# root it installs directly; otherwise with sudo.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev libpng-dev
   g++-mingw-w64-x86-64-posix wine64 wine
+  "$@"
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "harness.h"
+#include "scenarios.h"
 #include "transcript.h"
 
 namespace fs = std::filesystem;
@@ -60,17 +61,6 @@ TEST_F(EndToEnd, SuccessfulRunShowsEveryStepAndWaitsBeforeEachCommand) {
     EXPECT_TRUE(fs::exists(at("main.gba")));
 }
 
-struct failurecase {
-    const char *name;
-    bool withsource;      // main.c present
-    const char *cfg;      // fake.cfg
-    int step;             // the step that fails
-    const char *toolout;  // what the failing tool shows
-    const char *line;     // the failure report's line
-};
-
-void PrintTo(const failurecase &c, std::ostream *os) { *os << c.name; }
-
 class Failures : public EndToEnd, public ::testing::WithParamInterface<failurecase> {};
 
 TEST_P(Failures, ReportThenPauseThenEnd) {
@@ -84,7 +74,7 @@ TEST_P(Failures, ReportThenPauseThenEnd) {
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, 1);
     std::string outputs[3] = {"", "", ""};
-    outputs[c.step] = c.toolout;
+    outputs[c.step] = *c.toolout != '\0' ? std::string(c.toolout) + "\n" : "";
     EXPECT_EQ(run.output, shownfailure(c.step, outputs, c.line));
     EXPECT_EQ(run.prompts, 1);
     std::vector<toolstart> starts = toolstarts(p.project);
@@ -92,29 +82,10 @@ TEST_P(Failures, ReportThenPauseThenEnd) {
     EXPECT_EQ(starts.back().role, roles[c.step]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryReportLine, Failures,
-    ::testing::Values(
-        failurecase{"CompileWithoutSource", false, "", 0,
-                    "fake compile: main.c: No such file or directory\n",
-                    "The main.c file doesn't exist. Compilation failed."},
-        failurecase{"CompileWithSource", true,
-                    "compile status=1 say=main.c:1: error: expected ';'\n", 0,
-                    "main.c:1: error: expected ';'\n", "Errors were found. The list is above."},
-        failurecase{"LinkWithoutObject", true, "compile\n", 1,
-                    "fake link: main.o: No such file or directory\n",
-                    "The main.o file doesn't exist. Failed to make the main.elf file."},
-        failurecase{"LinkWithObject", true, "link status=1 say=undefined reference to `f'\n", 1,
-                    "undefined reference to `f'\n",
-                    "There are problems with main.o. Please fix your source code."},
-        failurecase{"ImageWithoutElf", true, "link\n", 2,
-                    "fake image: main.elf: No such file or directory\n",
-                    "The main.elf file doesn't exist. Failed to make the main.elf file."},
-        failurecase{"ImageWithElf", true, "image status=2\n", 2, "",
-                    "There are problems with main.elf. Please fix your source code."},
-        failurecase{"ToolKilledBySignal", true, "compile status=-9\n", 0, "",
-                    "Errors were found. The list is above."}),
-    [](const ::testing::TestParamInfo<failurecase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryReportLine, Failures, ::testing::ValuesIn(failurecases),
+                         [](const ::testing::TestParamInfo<failurecase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(EndToEnd, SourceThatCannotBeOpenedIsReportedMissing) {
     ASSERT_EQ(symlink("nowhere.c", at("main.c").c_str()), 0);

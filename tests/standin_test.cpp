@@ -85,6 +85,12 @@ TEST(DrivePaths, ClassifiedAndMappedBelowTheRoot) {
     EXPECT_EQ(maprelativepath("sub\\dir/tool"), "sub/dir/tool");
 }
 
+TEST(SearchFolders, OnlyAbsoluteFoldersOfPath) {
+    EXPECT_EQ(searchfolders("/usr/bin:/bin"), (std::vector<std::string>{"/usr/bin", "/bin"}));
+    EXPECT_EQ(searchfolders(":.:/opt/x::bin:./y:/z:"), (std::vector<std::string>{"/opt/x", "/z"}));
+    EXPECT_EQ(searchfolders(""), std::vector<std::string>{});
+}
+
 TEST(NameMatches, WildcardsIgnoringLetterCase) {
     const struct {
         const char *pattern;

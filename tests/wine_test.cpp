@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "scenarios.h"
 #include "screen.h"
 
 namespace fs = std::filesystem;
@@ -174,21 +175,10 @@ TEST_F(Wine, SuccessfulRunShowsEveryStepInItsColours) {
     EXPECT_TRUE(fs::exists(at("main.gba")));
 }
 
-struct winefailure {
-    const char *name;
-    bool withsource;
-    const char *cfg;
-    int step;
-    const char *toolout;
-    const char *line;
-};
-
-void PrintTo(const winefailure &c, std::ostream *os) { *os << c.name; }
-
-class WineFailures : public Wine, public ::testing::WithParamInterface<winefailure> {};
+class WineFailures : public Wine, public ::testing::WithParamInterface<failurecase> {};
 
 TEST_P(WineFailures, ReportThenPauseThenEnd) {
-    const winefailure &c = GetParam();
+    const failurecase &c = GetParam();
     if (c.withsource) {
         writefile(at("main.c"), "int main(void) { return 0; }\n");
     }
@@ -203,27 +193,10 @@ TEST_P(WineFailures, ReportThenPauseThenEnd) {
     EXPECT_EQ(toolstarts(project).size(), static_cast<std::size_t>(c.step + 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryReportLine, WineFailures,
-    ::testing::Values(
-        winefailure{"CompileWithoutSource", false, "", 0,
-                    "fake compile: main.c: No such file or directory",
-                    "The main.c file doesn't exist. Compilation failed."},
-        winefailure{"CompileWithSource", true,
-                    "compile status=1 say=main.c:1: error: expected ';'\n", 0,
-                    "main.c:1: error: expected ';'", "Errors were found. The list is above."},
-        winefailure{"LinkWithoutObject", true, "compile\n", 1,
-                    "fake link: main.o: No such file or directory",
-                    "The main.o file doesn't exist. Failed to make the main.elf file."},
-        winefailure{"LinkWithObject", true, "link status=1 say=undefined reference to `f'\n", 1,
-                    "undefined reference to `f'",
-                    "There are problems with main.o. Please fix your source code."},
-        winefailure{"ImageWithoutElf", true, "link\n", 2,
-                    "fake image: main.elf: No such file or directory",
-                    "The main.elf file doesn't exist. Failed to make the main.elf file."},
-        winefailure{"ImageWithElf", true, "image status=2\n", 2, "",
-                    "There are problems with main.elf. Please fix your source code."}),
-    [](const ::testing::TestParamInfo<winefailure> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryReportLine, WineFailures, ::testing::ValuesIn(failurecases),
+                         [](const ::testing::TestParamInfo<failurecase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Wine, FailingFixUpStillEndsWithPauseAndClear) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");
