@@ -95,11 +95,12 @@ row() {
   echo "| command | median | min | max | CPU (user + system, mean) |"
   echo "|---|---|---|---|---|"
   row 0 "Quillfen" "$work/noop.json"
-  row 1 "the same waits and four tool runs, directly" "$work/noop.json"
+  row 1 "the same waits and four tool runs, directly (sleep(1) three times)" "$work/noop.json"
   row 2 "the same as a POSIX shell script" "$work/noop.json"
   echo
   echo "| measure | value | goal | met |"
   echo "|---|---|---|---|"
+  echo "| Quillfen above the 9000 ms of waits (median; includes the four tool starts) | $(ms "$(awk -v q="$q" 'BEGIN { print q - 9 }')") ms | | |"
   echo "| Quillfen's overhead above the direct run (medians) | $(ms "$overhead") ms | under 5 ms | $(verdict "$overhead" 0.005) |"
   echo "| the shell script's overhead above the direct run | $(ms "$script_overhead") ms | more than Quillfen's | $(verdict "$overhead" "$script_overhead") |"
   echo "| Quillfen's peak memory (max RSS) | $quillfen_kib KiB | under 4096 KiB | $(verdict "$quillfen_kib" 4096) |"
@@ -116,7 +117,8 @@ row() {
   echo
   echo "## Removal of stale files (a run that ends after the first wait)"
   echo
-  echo "Baseline with no stale file: $(ms "$base") ms."
+  echo "Baseline with no stale file: $(ms "$base") ms. Below some thousand files the cost is"
+  echo "lost in the noise of the run; above it, the time per file stays flat: linear growth."
   echo
   echo "| stale *.o files | median run | above the baseline | per file (µs) |"
   echo "|---|---|---|---|"

@@ -13,14 +13,16 @@ import time
 from PIL import Image, ImageDraw, ImageFont
 
 COLUMNS, ROWS = 90, 26
-ANSI = [(12, 12, 12), (197, 15, 31), (19, 161, 14), (193, 156, 0),
-        (0, 55, 218), (136, 23, 152), (58, 150, 221), (204, 204, 204),
-        (118, 118, 118), (231, 72, 86), (22, 198, 12), (249, 241, 165),
-        (59, 120, 255), (180, 0, 158), (97, 214, 214), (242, 242, 242)]
+# The classic Windows console colours, in ANSI order (red 1, green 2, blue 4).
+ANSI = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0),
+        (0, 0, 128), (128, 0, 128), (0, 128, 128), (192, 192, 192),
+        (128, 128, 128), (255, 0, 0), (0, 255, 0), (255, 255, 0),
+        (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
 PROMPT = b"Press any key to continue . . . "
 
 
 def capture(program, folder):
+    program = os.path.abspath(program)
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(folder)
