@@ -271,6 +271,11 @@ TEST_F(EndToEnd, LauncherShowsTheRunThenPauses) {
     const std::string outputs[3] = {"", "", ""};
     EXPECT_EQ(run.output, shownsuccess(outputs, "") + prompt);
     EXPECT_EQ(run.prompts, 2);
+    std::vector<toolstart> starts = toolstarts(p.project);
+    ASSERT_EQ(starts.size(), 4u);
+    for (const toolstart &start : starts) {
+        EXPECT_EQ(start.extrafds, 0) << start.role << " started with descriptors beyond 0, 1, 2";
+    }
 }
 
 TEST_F(EndToEnd, LauncherAfterAFailedBuildShowsTwoPausesAndExitsZero) {
