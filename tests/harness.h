@@ -26,7 +26,8 @@ struct runoptions {
     std::string snapshotat;    // on first sight of this text, list the folder
     int timeoutms = 60000;
     // Called with each piece of raw output on a terminal; returns how many
-    // keys to send now. Without it, each "Press any key" prompt gets one.
+    // keys to send, each once the terminal is out of echo mode (its reader
+    // waits for a key). Without it, each "Press any key" prompt gets one.
     std::function<int(const std::string &raw)> onoutput;
 };
 

@@ -40,6 +40,7 @@ winerun runwine(const std::string &program, const std::string &folder, runoption
     setenv("WINEPREFIX", prefixfolder.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    setenv("TMPDIR", (prefixfolder + ".tmp").c_str(), 1);  // where the server is
     winerun result;
     screen s = makescreen(40, 120);
     std::set<int> answered;
@@ -238,9 +239,9 @@ TEST_F(Wine, LauncherRunsQuillfenFromTheCurrentFolderThenPauses) {
     rows failed = shownfailure(0, outputs, "The main.c file doesn't exist. Compilation failed.");
     ASSERT_EQ(w.atprompts.size(), 2u) << "two pauses, one after the other";
     EXPECT_EQ(w.atprompts[0], failed);
-    // Wine's pause echoes the key and ends no line, so the launcher's prompt
-    // follows on the same row.
-    failed.back() += " x" + wineprompt;
+    // Wine's pause ends no line, so the launcher's prompt follows on the same
+    // row, after a blank.
+    failed.back() += " " + wineprompt;
     EXPECT_EQ(w.atprompts[1], failed);
 }
 

@@ -4,18 +4,16 @@
 # C:\devkitadv, and keeps its wineserver running for the tests.
 #   wineprefix.sh setup PREFIX QUILLFEN.EXE LAUNCHER.EXE FAKETOOL.EXE
 #   wineprefix.sh cleanup PREFIX
+# Wine's server keeps its socket in a wine-XXXXXX folder of TMPDIR, which
+# the prefix names relative to TMPDIR: every Wine process of the tests runs
+# with TMPDIR at PREFIX.tmp, which goes with the prefix.
 set -euo pipefail
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-if [ "$1" = cleanup ]; then
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-  exit 0
-fi
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR=$2.tmp
 
 wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$TMPDIR"
+[ "$1" = cleanup ] && exit 0
+mkdir -p "$WINEPREFIX" "$TMPDIR"
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1
 timeout 120 wineserver -w
 c=$WINEPREFIX/drive_c
