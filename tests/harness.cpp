@@ -259,10 +259,10 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
     return result;
 }
 
-std::string makefolder() {
+std::string makefolder(const std::string &in) {
     const char *base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qf.XXXXXX";
+    std::string folder = in.empty() ? (base != nullptr && *base != '\0' ? base : "/tmp") : in;
+    std::string pattern = folder + "/qf.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {
@@ -335,6 +335,17 @@ std::set<std::string> listing(const std::string &folder) {
         names.insert(name);
     }
     return names;
+}
+
+void loadenvironment(const std::string &file) {
+    std::istringstream in(readfile(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t equals = line.find('=');
+        if (equals != std::string::npos && equals > 0) {
+            setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
+        }
+    }
 }
 
 void writefile(const std::string &path, const std::string &text) {

@@ -50,8 +50,9 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
 
 long long nowms();
 
-// A fresh temporary folder, removed by removefolder.
-std::string makefolder();
+// A fresh temporary folder in `in` (empty: TMPDIR, or /tmp), removed by
+// removefolder.
+std::string makefolder(const std::string &in = std::string());
 void removefolder(const std::string &folder);
 
 // <root>/bin/Quillfen and launcher, fake tools in
@@ -66,6 +67,9 @@ prefix makeprefix(bool withtools = true);
 
 // Every entry below the folder, relative, folders with a trailing "/".
 std::set<std::string> listing(const std::string &folder);
+
+// Sets each NAME=VALUE line of the file in this process's environment.
+void loadenvironment(const std::string &file);
 
 void writefile(const std::string &path, const std::string &text);
 std::string readfile(const std::string &path);

@@ -2,16 +2,19 @@
 # Makes a fresh Wine prefix for the Windows tests, with the Windows builds
 # of Quillfen and the launcher in C:\quillfen and the fake toolchain in
 # C:\devkitadv, and keeps its wineserver running for the tests.
-#   wineprefix.sh setup PREFIX QUILLFEN.EXE LAUNCHER.EXE FAKETOOL.EXE
-#   wineprefix.sh cleanup PREFIX
-# Wine's server keeps its socket in a wine-XXXXXX folder of TMPDIR, which
-# the prefix names relative to TMPDIR: every Wine process of the tests runs
-# with TMPDIR at PREFIX.tmp, which goes with the prefix.
+#   wineprefix.sh setup WINE.ENV QUILLFEN.EXE LAUNCHER.EXE FAKETOOL.EXE
+#   wineprefix.sh cleanup WINE.ENV
+# WINE.ENV, written by the build, holds the tests' Wine environment:
+# WINEPREFIX, and TMPDIR and the XDG folders in PREFIX.tmp, which goes with
+# the prefix.
 set -euo pipefail
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR=$2.tmp
+while IFS='=' read -r name value; do
+  export "$name=$value"
+done <"$2"
+: "${WINEPREFIX:?}" "${TMPDIR:?}"
 
 wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX" "$TMPDIR"
+rm -rf "$WINEPREFIX" "$WINEPREFIX.tmp"
 [ "$1" = cleanup ] && exit 0
 mkdir -p "$WINEPREFIX" "$TMPDIR"
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1
