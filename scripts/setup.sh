@@ -10,6 +10,7 @@ packages=(
   gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev libpng-dev
   g++-mingw-w64-x86-64-posix wine64 wine
+  debootstrap debian-archive-keyring
   "$@"
 )
 
