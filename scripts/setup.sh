@@ -14,6 +14,7 @@ tests=(
   clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
   g++-mingw-w64-x86-64-posix wine64 wine
+  debootstrap debian-archive-keyring
 )
 
 case "${1:-}" in

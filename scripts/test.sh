@@ -3,7 +3,8 @@
 # check; every test against a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the build includes the Windows cross build,
 # whose programs the suite runs under Wine, and a bounded fuzzing run); then
-# both programs under valgrind, from a plain build.
+# both programs under valgrind, from a plain build; last, the ROM tests with
+# Debian 13's cross toolchain, in a Debian 13 root (scripts/debian13.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -38,3 +39,6 @@ echo "== plain build, both programs under valgrind"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build
 runtests build -L valgrind -j 8
+
+echo "== ROM tests with Debian 13's cross toolchain"
+scripts/debian13.sh
