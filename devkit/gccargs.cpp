@@ -13,7 +13,8 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
     // the build tool set.
     std::vector<std::string> args = {"-mcpu=arm7tdmi", "-fdiagnostics-color=never"};
     if (link) {
-        args.insert(args.end(), {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o"});
+        args.insert(args.end(),
+                    {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o", lib + "memory.o"});
     }
     args.insert(args.end(), user.begin(), user.end());
     if (link) {

@@ -44,6 +44,7 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/tools/gbafix \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/crt0.o \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/syscalls.o \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/memory.o \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/gba.ld; do
   grep -qxF "$entry" "$work/files" || fail "the .deb lacks $entry"
 done
