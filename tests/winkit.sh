@@ -4,6 +4,8 @@
 # wineserver kept running for the tests. Cleanup also removes the server
 # folder that Wine made for the prefix under /tmp.
 #   winkit.sh setup PREFIX DEVKITADV QUILLFEN.EXE LAUNCHER.EXE
+#   winkit.sh fresh PREFIX     a new prefix and nothing else, for an installer;
+#                              its server ends when its programs have ended
 #   winkit.sh cleanup PREFIX
 set -euo pipefail
 export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -32,6 +34,7 @@ stop
 mkdir -p "$WINEPREFIX"
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1
 timeout 120 wineserver -w
+[ "$1" = fresh ] && exit 0
 c=$WINEPREFIX/drive_c
 cp -r "$3" "$c/devkitadv"
 mkdir -p "$c/quillfen" "$c/tests"
