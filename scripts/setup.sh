@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-dev valgrind
   gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
   libmgba-dev libpng-dev
-  g++-mingw-w64-x86-64-posix wine64 wine
+  g++-mingw-w64-x86-64-posix wine64 wine nsis
   "$@"
 )
 
