@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.h"
@@ -133,19 +134,27 @@ TEST_F(Installer, InstallsBuildsAndUninstallsCleanly) {
         << "the ROM differs from the Linux build's";
     removefolder(linuxfolder);
 
-    // "Build with Quillfen" on the background of drive C's root: Explorer
-    // gives "C:\." for "%V.". The build starts by removing C:\old.sav there.
+    // "Build with Quillfen" on the background of a folder, and of drive C's
+    // root: Explorer gives "%V." as "C:\games\empty (1)." and "C:\.". The
+    // build starts by removing old.sav there.
     runresult menu = wine(root, {"reg", "query", menukey + "\\command"});
     EXPECT_NE(menu.output.find("\"C:\\Program Files\\Quillfen\\quillfen-here.exe\" \"%V.\""),
               std::string::npos)
         << menu.output;
-    writefile(drivec + "/old.sav", "a stale save");
-    runresult here = wine(root, {"C:\\Program Files\\Quillfen\\quillfen-here.exe", "C:\\."});
-    EXPECT_EQ(here.status, 0) << here.output;
-    EXPECT_NE(here.output.find("The main.c file doesn't exist. Compilation failed."),
-              std::string::npos)
-        << here.output;
-    EXPECT_FALSE(fs::exists(drivec + "/old.sav")) << "the launcher did not run in C:\\";
+    fs::create_directories(drivec + "/games/empty (1)");
+    const std::pair<std::string, std::string> folders[] = {
+        {"C:\\games\\empty (1).", drivec + "/games/empty (1)"}, {"C:\\.", drivec}};
+    for (const auto &folder : folders) {
+        SCOPED_TRACE(folder.first);
+        writefile(folder.second + "/old.sav", "a stale save");
+        runresult here =
+            wine(root, {"C:\\Program Files\\Quillfen\\quillfen-here.exe", folder.first});
+        EXPECT_EQ(here.status, 0) << here.output;
+        EXPECT_NE(here.output.find("The main.c file doesn't exist. Compilation failed."),
+                  std::string::npos)
+            << here.output;
+        EXPECT_FALSE(fs::exists(folder.second + "/old.sav")) << "the launcher ran elsewhere";
+    }
 
     // What the user made: a project beside the install folder, one inside
     // it, a file inside the kit.
