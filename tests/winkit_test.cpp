@@ -15,6 +15,7 @@
 
 #include "harness.h"
 #include "mgbarun.h"
+#include "screen.h"
 
 namespace fs = std::filesystem;
 
@@ -286,6 +287,57 @@ TEST_F(WinKit, NoToolchainGivesOneMessageThenTheFailureReport) {
                   "The ARM cross toolchain was not found: arm-none-eabi-objcopy.exe is in no", 0),
               0u)
         << objcopy.output;
+}
+
+// The cross tool writes to Quillfen's console through the handles the
+// wrapper leaves it, so its words show in the colour Quillfen set for the
+// step; gbafix.exe's in the colour of the last success line.
+TEST_F(WinKit, ToolMessagesShowInTheColourQuillfenSet) {
+    placefake(pathplace);
+    setenv("WINEPREFIX", QF_WINKIT_PREFIX, 1);
+    setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    setenv("WINEPATH", windowsname(drivec + "/" + pathplace).c_str(), 1);
+    writefile(project + "/main.c", "int main(void) { return 0; }\n");
+    screen s = makescreen(40, 120);
+    std::vector<std::string> atprompt;
+    runoptions options;
+    options.args = {"C:\\quillfen\\Quillfen.exe"};
+    options.onoutput = [&](const std::string &raw) {
+        feedscreen(s, raw);
+        std::string before = beforecursor(s);
+        before.erase(before.find_last_not_of(' ') + 1);
+        if (!atprompt.empty() || before.size() < 28 ||
+            before.compare(before.size() - 28, 28, "Press any key to continue...") != 0) {
+            return 0;
+        }
+        atprompt = showscreen(s);
+        return 1;
+    };
+    runresult run = runin("/usr/bin/wine", project, options);
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> expected = {
+        "{09}The ROM source code is being checked. Please wait a moment...",
+        "{0C}fake cross: to standard output",
+        "{0C}fake cross: to standard error",
+        "{0A}No errors were found. In the process, an .O file was created.",
+        "",
+        "{09}Making an .elf file from the .o file...",
+        "{0C}fake cross: to standard output",
+        "{0C}fake cross: to standard error",
+        "{0A}ELF Built! \x02",
+        "",
+        "{09}Making GBA ROM file from the .elf file...",
+        "{0C}fake cross: to standard output",
+        "{0C}fake cross: to standard error",
+        "{0A}ROM Built! \x02",
+        "",
+        "{0A}gbafix: main.gba: cannot be opened for reading and writing: No such file or directory",
+        "{5D}Press any key to continue...",
+    };
+    ASSERT_GE(atprompt.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(atprompt.end() - expected.size(), atprompt.end()), expected);
 }
 
 TEST_F(WinKit, ExampleRomIsTheLinuxRomAndBoots) {
