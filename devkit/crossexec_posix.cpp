@@ -1,3 +1,5 @@
+// Starting the cross tool on POSIX: found at the path the configuration
+// found, or on PATH, it replaces this process.
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,13 +14,25 @@
 
 namespace {
 
+// Where the project's configuration found each tool.
+const char *configuredpath(const std::string &tool) {
+    if (tool == "arm-none-eabi-gcc") {
+        return QF_CROSS_GCC;
+    }
+    if (tool == "arm-none-eabi-objcopy") {
+        return QF_CROSS_OBJCOPY;
+    }
+    return "";
+}
+
 bool isprogram(const std::string &path) {
     std::error_code ec;
     return !path.empty() && std::filesystem::is_regular_file(path, ec) &&
            access(path.c_str(), X_OK) == 0;
 }
 
-std::string findcross(const char *tool, const char *configured) {
+std::string findcross(const char *tool) {
+    const char *configured = configuredpath(tool);
     if (isprogram(configured)) {
         return configured;
     }
@@ -39,8 +53,14 @@ std::string devkitfolder() {
     return self.parent_path().parent_path().string();
 }
 
-int execcross(const char *tool, const char *configured, const std::vector<std::string> &args) {
-    std::string program = findcross(tool, configured);
+char folderseparator() { return '/'; }
+
+std::vector<std::string> programarguments(int argc, char **argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+int runcross(const char *tool, const std::vector<std::string> &args) {
+    std::string program = findcross(tool);
     if (program.empty()) {
         std::fprintf(stderr,
                      "The ARM cross toolchain is not installed: %s was not found.\n"

@@ -7,17 +7,15 @@
 //
 // The file is changed in place, never replaced, and left as it was when the
 // fix-up cannot be done.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bootlogo.h"
+#include "crossexec.h"
+#include "imagefile.h"
 
 namespace {
 
@@ -76,37 +74,21 @@ int fail(const char *file, const char *what) {
     return 1;
 }
 
-bool writeall(int fd, const unsigned char *data, std::size_t size, off_t offset) {
-    while (size > 0) {
-        ssize_t n = pwrite(fd, data, size, offset);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
 // Pads the file with 0xFF bytes to the next power of two.
-bool padfile(int fd, off_t size) {
-    off_t target = 1;
+bool padimage(long long size) {
+    long long target = 1;
     while (target < size) {
         target *= 2;
     }
     unsigned char fill[4096];
     std::memset(fill, 0xFF, sizeof fill);
-    for (off_t at = size; at < target;) {
+    for (long long at = size; at < target;) {
         std::size_t chunk = static_cast<std::size_t>(
-            target - at < static_cast<off_t>(sizeof fill) ? target - at : sizeof fill);
-        if (!writeall(fd, fill, chunk, at)) {
+            target - at < static_cast<long long>(sizeof fill) ? target - at : sizeof fill);
+        if (!writeimage(fill, chunk, at)) {
             return false;
         }
-        at += static_cast<off_t>(chunk);
+        at += static_cast<long long>(chunk);
     }
     return true;
 }
@@ -114,27 +96,28 @@ bool padfile(int fd, off_t size) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    std::vector<std::string> args = programarguments(argc, argv);
     fixoptions options;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (arg[0] != '-' || arg[1] == '\0') {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (arg.size() < 2 || arg[0] != '-') {
             if (options.file != nullptr) {
                 return usage("only one file can be fixed at a time");
             }
-            options.file = arg;
+            options.file = arg.c_str();
             continue;
         }
         char flag = arg[1];
-        if (flag == 'p' && arg[2] == '\0') {
+        if (flag == 'p' && arg.size() == 2) {
             options.pad = true;
             continue;
         }
-        const char *value = arg + 2;
+        const char *value = arg.c_str() + 2;
         if (*value == '\0') {
-            if (i + 1 >= argc) {
+            if (i + 1 >= args.size()) {
                 return usage("an option lacks its value");
             }
-            value = argv[++i];
+            value = args[++i].c_str();
         }
         if (flag == 't') {
             options.title = value;
@@ -158,51 +141,45 @@ int main(int argc, char **argv) {
     }
 
     const char *file = options.file;
-    int fd = open(file, O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    long long size = 0;
+    std::string why;
+    if (!openimage(file, size, why)) {
+        return fail(file, why.c_str());
+    }
+    if (size < headersize) {
+        closeimage();
         return fail(
-            file, (std::string("cannot be opened for reading and writing: ") + std::strerror(errno))
+            file, (std::to_string(size) + " bytes is too short for a cartridge header of 192 bytes")
                       .c_str());
     }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return fail(file, "is not a regular file");
-    }
-    if (st.st_size < headersize) {
-        close(fd);
-        return fail(file, (std::to_string(st.st_size) +
-                           " bytes is too short for a cartridge header of 192 bytes")
-                              .c_str());
-    }
     unsigned char original[headersize];
-    if (pread(fd, original, headersize, 0) != headersize) {
-        close(fd);
+    if (!readimage(original, headersize, 0)) {
+        closeimage();
         return fail(file, "cannot be read");
     }
     unsigned char header[headersize];
     std::memcpy(header, original, headersize);
     fixheader(header, options);
 
-    if (options.pad && !padfile(fd, st.st_size)) {
-        int err = errno;
-        if (ftruncate(fd, st.st_size) != 0) {
-            err = errno;
+    if (options.pad && !padimage(size)) {
+        std::string err = imageerror();
+        if (!resizeimage(size)) {
+            err = imageerror();
         }
-        close(fd);
-        return fail(file, (std::string("cannot be padded: ") + std::strerror(err)).c_str());
+        closeimage();
+        return fail(file, ("cannot be padded: " + err).c_str());
     }
-    if (!writeall(fd, header, headersize, 0)) {
-        int err = errno;
+    if (!writeimage(header, headersize, 0)) {
+        std::string err = imageerror();
         // Put back what a partial write may have changed, and the old size.
-        bool restored = writeall(fd, original, headersize, 0) && ftruncate(fd, st.st_size) == 0;
-        close(fd);
-        return fail(file, (std::string("cannot be written: ") + std::strerror(err) +
-                           (restored ? "" : "; the file may be damaged"))
-                              .c_str());
+        bool restored = writeimage(original, headersize, 0) && resizeimage(size);
+        closeimage();
+        return fail(
+            file,
+            ("cannot be written: " + err + (restored ? "" : "; the file may be damaged")).c_str());
     }
-    if (close(fd) != 0) {
-        return fail(file, (std::string("cannot be written: ") + std::strerror(errno)).c_str());
+    if (!closeimage()) {
+        return fail(file, ("cannot be written: " + imageerror()).c_str());
     }
     return 0;
 }

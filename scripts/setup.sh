@@ -13,7 +13,7 @@ tests=(
   libgtest-dev clang-format util-linux
   clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
-  g++-mingw-w64-x86-64-posix wine64 wine
+  g++-mingw-w64-x86-64-posix wine64 wine nsis
   debootstrap debian-archive-keyring
 )
 

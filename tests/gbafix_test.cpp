@@ -1,11 +1,12 @@
 // The header fix-up tool: what it writes, what it keeps, what it refuses.
+// The same cases run against the Linux build and, under Wine, the Windows
+// one (see gbafixrun.h).
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "gbafixrun.h"
 #include "harness.h"
 
 namespace fs = std::filesystem;
@@ -22,29 +23,15 @@ class Gbafix : public ::testing::Test {
 protected:
     void SetUp() override {
         folder = makefolder();
-        // Open to every user, so an unprivileged run can reach it and could
-        // even replace a file in it by renaming.
-        fs::permissions(folder, fs::perms::all);
-        gbafix = folder + "/gbafix";
-        fs::copy_file(QF_GBAFIX, gbafix);
-        fs::permissions(gbafix, fs::perms::owner_all | fs::perms::group_read |
-                                    fs::perms::group_exec | fs::perms::others_read |
-                                    fs::perms::others_exec);
+        gbafix = placegbafix(folder);
         rom = folder + "/main.gba";
     }
-    void TearDown() override { removefolder(folder); }
+    void TearDown() override {
+        allowwriting(rom);
+        removefolder(folder);
+    }
     runresult fix(std::vector<std::string> args, bool unprivileged = false) {
-        runoptions options;
-        options.terminal = false;
-        options.input = indevnull;
-        options.timeoutms = 10000;
-        if (unprivileged && geteuid() == 0) {
-            options.args = {"--reuid=65534", "--regid=65534", "--clear-groups", gbafix};
-            options.args.insert(options.args.end(), args.begin(), args.end());
-            return runin("/usr/bin/setpriv", folder, options);
-        }
-        options.args = args;
-        return runin(gbafix, folder, options);
+        return rungbafix(gbafix, folder, args, unprivileged);
     }
     std::string folder;
     std::string gbafix;
@@ -141,9 +128,8 @@ TEST_P(GbafixRefuses, WithAMessageAndTheFileUnchanged) {
     } else if (b.size >= 0) {
         before = std::string(static_cast<std::size_t>(b.size), '\x11');
         writefile(rom, before);
-        if (b.readonly) {
-            fs::permissions(rom,
-                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        if (b.readonly && !forbidwriting(rom)) {
+            GTEST_SKIP() << "the file cannot be made one that the tool cannot write";
         }
     }
     std::set<std::string> entries = listing(folder);

@@ -337,15 +337,15 @@ std::set<std::string> listing(const std::string &folder) {
     return names;
 }
 
-void loadenvironment(const std::string &file) {
-    std::istringstream in(readfile(file));
-    std::string line;
-    while (std::getline(in, line)) {
-        std::size_t equals = line.find('=');
-        if (equals != std::string::npos && equals > 0) {
-            setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
-        }
-    }
+void usewine(const std::string &prefix) {
+    const std::string tmp = prefix + ".tmp";
+    setenv("WINEPREFIX", prefix.c_str(), 1);
+    setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (tmp + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (tmp + "/cache").c_str(), 1);
 }
 
 void writefile(const std::string &path, const std::string &text) {

@@ -68,8 +68,10 @@ prefix makeprefix(bool withtools = true);
 // Every entry below the folder, relative, folders with a trailing "/".
 std::set<std::string> listing(const std::string &folder);
 
-// Sets each NAME=VALUE line of the file in this process's environment.
-void loadenvironment(const std::string &file);
+// Sets this process's environment for Wine programs of the prefix, as
+// wineprefix.sh does: Wine's server folder and menu folders go to
+// PREFIX.tmp, not to /tmp or the home folder.
+void usewine(const std::string &prefix);
 
 void writefile(const std::string &path, const std::string &text);
 std::string readfile(const std::string &path);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install tree and the packages: an install moved elsewhere still builds
 # ROMs, and so do the unpacked .deb and .tar.gz; the .deb has the expected
-# files and dependencies; the .zip holds the Windows programs.
+# files and dependencies; the .zip holds the Windows programs and the devkitadv
+# tree.
 #   package_test.sh BUILD WINDOWS-BUILD|- EXAMPLE-FOLDER BOOT-LOGO
 set -euo pipefail
 build=$1 windows=$2 example=$3 logo=$4
@@ -64,10 +65,22 @@ buildrom "$(ls -d "$work"/tgz/*/)bin/Quillfen"
 if [ "$windows" != - ]; then
   cpack --config "$windows/CPackConfig.cmake" -G ZIP -B "$work/packages" >/dev/null
   zip=$(ls "$work"/packages/*.zip)
-  cmake -E tar tf "$zip" >"$work/zipfiles"
-  for exe in bin/Quillfen.exe bin/launcher.exe; do
-    grep -q "/$exe\$" "$work/zipfiles" || fail "the .zip lacks $exe"
+  mkdir "$work/zip"
+  (cd "$work/zip" && cmake -E tar xf "$zip")
+  top=$(ls -d "$work"/zip/*/)
+  for file in Quillfen.exe launcher.exe README.txt devkitadv/bin/gcc.exe devkitadv/bin/objcopy.exe \
+              devkitadv/tools/gbafix.exe; do
+    [ -f "$top$file" ] || fail "the .zip lacks $file"
   done
-  echo "ok: the .zip holds the Windows programs"
+  grep -q 'C:\\devkitadv' "$top/README.txt" || fail "the .zip's README.txt does not say where devkitadv goes"
+  # The runtime goes into the Windows kit as the Linux build made it.
+  linux=$build/share/quillfen/drive_c/devkitadv
+  for folder in lib include; do
+    if [ -d "$linux/$folder" ]; then
+      diff -r "$linux/$folder" "$top/devkitadv/$folder" >/dev/null ||
+        fail "devkitadv/$folder in the .zip differs from the runtime of the Linux build"
+    fi
+  done
+  echo "ok: the .zip holds the Windows programs, the note and the devkitadv tree with the runtime"
 fi
 echo "package test: all checks passed"

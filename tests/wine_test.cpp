@@ -19,14 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Every Wine process here runs in the environment that the build wrote.
-std::string wineprefixfolder() {
-    loadenvironment(QF_WINEENV);
-    const char *prefix = std::getenv("WINEPREFIX");
-    return prefix != nullptr ? prefix : "";
-}
-
-const std::string prefixfolder = wineprefixfolder();
+const std::string prefixfolder = QF_WINEPREFIX;
 
 using rows = std::vector<std::string>;
 
@@ -44,6 +37,7 @@ struct winerun {
 // Runs a Windows program in a project folder inside the prefix, answering
 // each pause prompt once the console shows it.
 winerun runwine(const std::string &program, const std::string &folder, runoptions options) {
+    usewine(prefixfolder);
     winerun result;
     screen s = makescreen(40, 120);
     std::set<int> answered;

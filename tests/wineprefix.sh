@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# Makes a fresh Wine prefix for the Windows tests, with the Windows builds
-# of Quillfen and the launcher in C:\quillfen and the fake toolchain in
-# C:\devkitadv, and keeps its wineserver running for the tests.
-#   wineprefix.sh setup WINE.ENV QUILLFEN.EXE LAUNCHER.EXE FAKETOOL.EXE
-#   wineprefix.sh cleanup WINE.ENV
-# WINE.ENV, written by the build, holds the tests' Wine environment:
-# WINEPREFIX, and TMPDIR and the XDG folders in PREFIX.tmp, which goes with
-# the prefix.
+# Wine prefixes for the Windows tests.
+#   wineprefix.sh setup PREFIX QUILLFEN.EXE LAUNCHER.EXE DEVKIT
+#       Quillfen.exe and launcher.exe in C:\quillfen and C:\devkitadv from
+#       DEVKIT: a devkitadv folder, or one fake tool program that stands in
+#       for gcc.exe, objcopy.exe and gbafix.exe; the prefix's wineserver
+#       keeps running for the tests.
+#   wineprefix.sh fresh PREFIX     a new prefix and nothing else; its server
+#                                  ends when its programs have ended
+#   wineprefix.sh cleanup PREFIX
+# Every Wine process of a prefix runs in the environment set here (the tests
+# set the same with usewine): what Wine would put in /tmp (its server's
+# socket folder) and in the home folder (menu and file-type folders) goes to
+# PREFIX.tmp, which is removed with the prefix.
 set -euo pipefail
-while IFS='=' read -r name value; do
-  export "$name=$value"
-done <"$2"
-: "${WINEPREFIX:?}" "${TMPDIR:?}"
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR=$2.tmp
+export XDG_CONFIG_HOME=$TMPDIR/config XDG_DATA_HOME=$TMPDIR/data XDG_CACHE_HOME=$TMPDIR/cache
 
 wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX" "$WINEPREFIX.tmp"
+rm -rf "$WINEPREFIX" "$TMPDIR"
 [ "$1" = cleanup ] && exit 0
+
 mkdir -p "$WINEPREFIX" "$TMPDIR"
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1
 timeout 120 wineserver -w
+[ "$1" = fresh ] && exit 0
+
 c=$WINEPREFIX/drive_c
-mkdir -p "$c/quillfen" "$c/devkitadv/bin" "$c/devkitadv/tools" "$c/tests"
+mkdir -p "$c/quillfen" "$c/tests"
 cp "$3" "$4" "$c/quillfen/"
-cp "$5" "$c/devkitadv/bin/gcc.exe"
-cp "$5" "$c/devkitadv/bin/objcopy.exe"
-cp "$5" "$c/devkitadv/tools/gbafix.exe"
+if [ -d "$5" ]; then
+  cp -r "$5" "$c/devkitadv"
+else
+  mkdir -p "$c/devkitadv/bin" "$c/devkitadv/tools"
+  for tool in bin/gcc.exe bin/objcopy.exe tools/gbafix.exe; do cp "$5" "$c/devkitadv/$tool"; done
+fi
 # One server for every test; without this each wine start would wait for
 # a new one.
 wineserver -p </dev/null >/dev/null 2>&1

@@ -1,0 +1,252 @@
+// Starting the cross tool on Windows: found on PATH or in the folders where
+// the usual installers put it, started with CreateProcessW and waited for.
+#include <windows.h>
+// windows.h first: shellapi.h needs its types.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "crossexec.h"
+#include "crosssearch.h"
+#include "widetext.h"
+
+namespace {
+
+std::wstring environment(const wchar_t *name) {
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) {
+        return std::wstring();
+    }
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, &value[0], size));
+    return value;
+}
+
+bool isfile(const std::wstring &path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// "C:\..." or "\\server\...": a PATH entry that names no folder relative to
+// the current one.
+bool isabsolute(const std::wstring &folder) {
+    return (folder.size() >= 3 && folder[1] == L':' && (folder[2] == L'\\' || folder[2] == L'/')) ||
+           (folder.size() >= 2 && folder[0] == L'\\' && folder[1] == L'\\');
+}
+
+std::vector<std::wstring> pathfolders() {
+    std::vector<std::wstring> folders;
+    std::wstring path = environment(L"PATH");
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(L';', start);
+        if (end == std::wstring::npos) {
+            end = path.size();
+        }
+        std::wstring folder = path.substr(start, end - start);
+        folder.erase(std::remove(folder.begin(), folder.end(), L'"'), folder.end());
+        if (isabsolute(folder)) {
+            folders.push_back(folder);
+        }
+        start = end + 1;
+    }
+    return folders;
+}
+
+// The names of the folders in a folder.
+std::vector<std::wstring> subfolders(const std::wstring &folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) {
+        return names;
+    }
+    do {
+        std::wstring name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." &&
+            name != L"..") {
+            names.push_back(name);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+// The install roots of Arm's toolchain installers: the current name and the
+// name before 2022 (GCC 10), each under both Program Files folders.
+std::vector<std::wstring> armroots() {
+    std::vector<std::wstring> roots;
+    std::vector<std::wstring> programfiles;
+    for (const wchar_t *name : {L"ProgramFiles(x86)", L"ProgramFiles"}) {
+        std::wstring value = environment(name);
+        if (!value.empty() &&
+            std::find(programfiles.begin(), programfiles.end(), value) == programfiles.end()) {
+            programfiles.push_back(value);
+        }
+    }
+    for (const wchar_t *vendor :
+         {L"Arm GNU Toolchain arm-none-eabi", L"GNU Arm Embedded Toolchain"}) {
+        for (const std::wstring &folder : programfiles) {
+            roots.push_back(folder + L"\\" + vendor);
+        }
+    }
+    return roots;
+}
+
+// Every version folder's bin under the Arm roots, newest first.
+std::vector<std::wstring> armfolders() {
+    std::vector<std::pair<std::string, std::wstring>> versions;
+    for (const std::wstring &root : armroots()) {
+        for (const std::wstring &name : subfolders(root)) {
+            versions.emplace_back(narrow(name), root + L"\\" + name + L"\\bin");
+        }
+    }
+    std::stable_sort(versions.begin(), versions.end(),
+                     [](const auto &a, const auto &b) { return newerversion(a.first, b.first); });
+    std::vector<std::wstring> folders;
+    for (const auto &version : versions) {
+        folders.push_back(version.second);
+    }
+    return folders;
+}
+
+const wchar_t *const fixedfolders[] = {
+    L"C:\\devkitPro\\devkitARM\\bin",
+    L"C:\\msys64\\mingw64\\bin",
+    L"C:\\msys64\\ucrt64\\bin",
+};
+
+std::wstring findcross(const std::wstring &program) {
+    std::vector<std::wstring> folders = pathfolders();
+    for (const std::wstring &folder : armfolders()) {
+        folders.push_back(folder);
+    }
+    folders.insert(folders.end(), std::begin(fixedfolders), std::end(fixedfolders));
+    for (std::wstring folder : folders) {
+        if (folder.back() != L'\\' && folder.back() != L'/') {
+            folder += L'\\';
+        }
+        if (isfile(folder + program)) {
+            return folder + program;
+        }
+    }
+    return std::wstring();
+}
+
+void notfound(const std::string &program) {
+    std::string armplaces;
+    for (const std::wstring &root : armroots()) {
+        armplaces += "  " + narrow(root) + "\\<version>\\bin\n";
+    }
+    std::fprintf(
+        stderr,
+        "The ARM cross toolchain was not found: %s is in no folder of PATH, nor in\n"
+        "%s  C:\\devkitPro\\devkitARM\\bin\n  C:\\msys64\\mingw64\\bin\n"
+        "  C:\\msys64\\ucrt64\\bin\n"
+        "Install one of these, then build again:\n"
+        "  Arm GNU Toolchain, the arm-none-eabi installer for Windows:\n"
+        "    https://developer.arm.com/downloads/-/arm-gnu-toolchain-downloads\n"
+        "  devkitARM, with devkitPro's installer: https://devkitpro.org/wiki/Getting_Started\n"
+        "  MSYS2 (https://www.msys2.org), then in its shell:\n"
+        "    pacman -S mingw-w64-x86_64-arm-none-eabi-gcc\n",
+        program.c_str(), armplaces.c_str());
+}
+
+// A standard handle that the tool can inherit, or the handle as it is when
+// there is none.
+HANDLE inheritable(DWORD which) {
+    HANDLE handle = GetStdHandle(which);
+    HANDLE copy = nullptr;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, TRUE,
+                         DUPLICATE_SAME_ACCESS)) {
+        return handle;
+    }
+    return copy;
+}
+
+// Ctrl+C and Ctrl+Break reach the tool as well, which decides: this program
+// stays to pass its status back.
+BOOL WINAPI keeprunning(DWORD) { return TRUE; }
+
+}  // namespace
+
+std::string devkitfolder() {
+    std::wstring self(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD size = GetModuleFileNameW(nullptr, &self[0], static_cast<DWORD>(self.size()));
+        if (size < self.size()) {
+            self.resize(size);
+            break;
+        }
+        self.resize(self.size() * 2);
+    }
+    for (int level = 0; level < 2; ++level) {
+        std::size_t separator = self.find_last_of(L"\\/");
+        self.resize(separator == std::wstring::npos ? 0 : separator);
+    }
+    return narrow(self);
+}
+
+char folderseparator() { return '\\'; }
+
+std::vector<std::string> programarguments(int, char **) {
+    std::vector<std::string> args;
+    int count = 0;
+    wchar_t **words = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (words == nullptr) {
+        return args;
+    }
+    for (int i = 1; i < count; ++i) {
+        args.push_back(narrow(words[i]));
+    }
+    LocalFree(words);
+    return args;
+}
+
+int runcross(const char *tool, const std::vector<std::string> &args) {
+    std::wstring name = widen(tool) + L".exe";
+    std::wstring program = findcross(name);
+    if (program.empty()) {
+        notfound(narrow(name));
+        return 127;
+    }
+    // The program's own path as its first word, as a shell gives it: GCC
+    // finds its parts from there. A path holds no quote, so plain quotes do.
+    std::wstring line = L"\"" + program + L"\"";
+    for (const std::string &arg : args) {
+        line += L" " + widen(quotedargument(arg));
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable(STD_INPUT_HANDLE);
+    startup.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
+    startup.hStdError = inheritable(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process = {};
+    BOOL started = CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                  nullptr, &startup, &process);
+    DWORD error = GetLastError();
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+        if (handle != GetStdHandle(STD_INPUT_HANDLE) && handle != GetStdHandle(STD_OUTPUT_HANDLE) &&
+            handle != GetStdHandle(STD_ERROR_HANDLE)) {
+            CloseHandle(handle);
+        }
+    }
+    if (!started) {
+        std::fprintf(stderr, "%s cannot be started: %s\n", narrow(program).c_str(),
+                     errortext(error).c_str());
+        return 126;
+    }
+    CloseHandle(process.hThread);
+    SetConsoleCtrlHandler(keeprunning, TRUE);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    GetExitCodeProcess(process.hProcess, &status);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(status);
+}

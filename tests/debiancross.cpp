@@ -1,0 +1,134 @@
+// A test-only arm-none-eabi-gcc.exe / arm-none-eabi-objcopy.exe for Wine: it
+// runs Debian's cross tool of the same name, so that the Windows kit makes
+// real ROMs under Wine. The Windows paths in its arguments become Linux ones
+// (Wine's wine_get_unix_file_name). Wine cannot wait for a Linux child, and
+// ends it when this process ends, so the tool runs under sh.exe beside this
+// program (a link to /bin/sh), which leaves the exit status in a file that
+// this program waits for. The tool gets its real path as argv[0], from which
+// GCC finds its own parts.
+#include <windows.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "crosssearch.h"
+
+namespace {
+
+typedef char *(CDECL *unixnamefunction)(const WCHAR *);
+
+std::wstring widen(const std::string &text) {
+    if (text.empty()) {
+        return std::wstring();
+    }
+    int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
+    return wide;
+}
+
+std::string utf8(const std::wstring &wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size,
+                        nullptr, nullptr);
+    return text;
+}
+
+std::string unixname(unixnamefunction convert, const std::string &windows) {
+    char *name = convert(widen(windows).c_str());
+    if (name == nullptr) {
+        return windows;
+    }
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+// An argument with the Linux name of the Windows path in it ("C:\x" or
+// "-TC:\x"): the path runs from its drive letter to the end.
+std::string mapargument(unixnamefunction convert, const std::string &arg) {
+    for (std::size_t at = 0; at + 2 < arg.size(); ++at) {
+        if (std::isalpha(static_cast<unsigned char>(arg[at])) && arg[at + 1] == ':' &&
+            (arg[at + 2] == '\\' || arg[at + 2] == '/') &&
+            (at == 0 || !std::isalnum(static_cast<unsigned char>(arg[at - 1])))) {
+            return arg.substr(0, at) + unixname(convert, arg.substr(at));
+        }
+    }
+    return arg;
+}
+
+std::string shellquoted(const std::string &text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t **argv) {
+    unixnamefunction convert = reinterpret_cast<unixnamefunction>(reinterpret_cast<void *>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (convert == nullptr) {
+        std::fputs("debiancross: runs only under Wine\n", stderr);
+        return 1;
+    }
+    wchar_t self[4096];
+    std::wstring me(self, GetModuleFileNameW(nullptr, self, 4096));
+    std::wstring folder = me.substr(0, me.find_last_of(L'\\'));
+    std::string tool = me.find(L"objcopy") != std::wstring::npos ? QF_LINUX_OBJCOPY : QF_LINUX_GCC;
+
+    wchar_t temp[4096];
+    std::wstring tempfolder(temp, GetTempPathW(4096, temp));
+    std::string status = unixname(convert, utf8(tempfolder)) + "/debiancross-" +
+                         std::to_string(GetCurrentProcessId()) + "-" +
+                         std::to_string(GetTickCount64()) + ".status";
+
+    std::string script = "f=" + shellquoted(status) +
+                         "; \"$0\" \"$@\"; s=$?; echo $s >\"$f.tmp\" && mv \"$f.tmp\" \"$f\"";
+    std::wstring shell = folder + L"\\sh.exe";
+    std::wstring line = L"\"" + shell + L"\" -c " + widen(quotedargument(script)) + L" " +
+                        widen(quotedargument(tool));
+    for (int i = 1; i < argc; ++i) {
+        line += L" " + widen(quotedargument(mapargument(convert, utf8(argv[i]))));
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(shell.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::fprintf(stderr, "debiancross: cannot start %s: error %lu\n", utf8(shell).c_str(),
+                     GetLastError());
+        return 1;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    std::wstring statusfile = widen("Z:" + status);
+    for (auto &c : statusfile) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    for (int waited = 0; waited < 300000; waited += 20) {
+        std::ifstream in(statusfile.c_str());
+        int code = -1;
+        if (in >> code) {
+            in.close();
+            DeleteFileW(statusfile.c_str());
+            return code;
+        }
+        Sleep(20);
+    }
+    std::fputs("debiancross: the tool did not end within 300 s\n", stderr);
+    return 1;
+}

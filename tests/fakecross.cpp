@@ -1,0 +1,57 @@
+// A stand-in for the Windows cross tools arm-none-eabi-gcc.exe and
+// arm-none-eabi-objcopy.exe in tests: it appends to cross.log in the current
+// folder what it was started with, as lines of "KEY VALUE" in UTF-8:
+//   program  the path it runs from
+//   line     its whole command line
+//   folder   the current folder
+//   arg      each argument after its name, as its C runtime split them
+//   end
+// It writes a line to standard output and one to standard error, and exits
+// with the number N of an argument -DSTATUS=N, 0 without one.
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string utf8(const std::wstring &wide) {
+    if (wide.empty()) {
+        return std::string();
+    }
+    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                   0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size,
+                        nullptr, nullptr);
+    return text;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t **argv) {
+    wchar_t self[4096];
+    DWORD length = GetModuleFileNameW(nullptr, self, 4096);
+    wchar_t folder[4096];
+    DWORD folderlength = GetCurrentDirectoryW(4096, folder);
+    int status = 0;
+    {
+        std::ofstream log("cross.log", std::ios::app | std::ios::binary);
+        log << "program " << utf8(std::wstring(self, length)) << '\n';
+        log << "line " << utf8(GetCommandLineW()) << '\n';
+        log << "folder " << utf8(std::wstring(folder, folderlength)) << '\n';
+        for (int i = 1; i < argc; ++i) {
+            log << "arg " << utf8(argv[i]) << '\n';
+            if (std::wcsncmp(argv[i], L"-DSTATUS=", 9) == 0) {
+                status = static_cast<int>(std::wcstol(argv[i] + 9, nullptr, 10));
+            }
+        }
+        log << "end\n";
+    }
+    std::fputs("fake cross: to standard output\n", stdout);
+    std::fflush(stdout);
+    std::fputs("fake cross: to standard error\n", stderr);
+    return status;
+}
