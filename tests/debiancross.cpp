@@ -15,33 +15,11 @@
 #include <vector>
 
 #include "crosssearch.h"
+#include "widetext.h"
 
 namespace {
 
 typedef char *(CDECL *unixnamefunction)(const WCHAR *);
-
-std::wstring widen(const std::string &text) {
-    if (text.empty()) {
-        return std::wstring();
-    }
-    int size =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], size);
-    return wide;
-}
-
-std::string utf8(const std::wstring &wide) {
-    if (wide.empty()) {
-        return std::string();
-    }
-    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size,
-                        nullptr, nullptr);
-    return text;
-}
 
 std::string unixname(unixnamefunction convert, const std::string &windows) {
     char *name = convert(widen(windows).c_str());
@@ -90,7 +68,7 @@ int wmain(int argc, wchar_t **argv) {
 
     wchar_t temp[4096];
     std::wstring tempfolder(temp, GetTempPathW(4096, temp));
-    std::string status = unixname(convert, utf8(tempfolder)) + "/debiancross-" +
+    std::string status = unixname(convert, narrow(tempfolder)) + "/debiancross-" +
                          std::to_string(GetCurrentProcessId()) + "-" +
                          std::to_string(GetTickCount64()) + ".status";
 
@@ -100,14 +78,14 @@ int wmain(int argc, wchar_t **argv) {
     std::wstring line = L"\"" + shell + L"\" -c " + widen(quotedargument(script)) + L" " +
                         widen(quotedargument(tool));
     for (int i = 1; i < argc; ++i) {
-        line += L" " + widen(quotedargument(mapargument(convert, utf8(argv[i]))));
+        line += L" " + widen(quotedargument(mapargument(convert, narrow(argv[i]))));
     }
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(shell.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &process)) {
-        std::fprintf(stderr, "debiancross: cannot start %s: error %lu\n", utf8(shell).c_str(),
+        std::fprintf(stderr, "debiancross: cannot start %s: error %lu\n", narrow(shell).c_str(),
                      GetLastError());
         return 1;
     }

@@ -15,21 +15,7 @@
 #include <fstream>
 #include <string>
 
-namespace {
-
-std::string utf8(const std::wstring &wide) {
-    if (wide.empty()) {
-        return std::string();
-    }
-    int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
-                                   0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], size,
-                        nullptr, nullptr);
-    return text;
-}
-
-}  // namespace
+#include "widetext.h"
 
 int wmain(int argc, wchar_t **argv) {
     wchar_t self[4096];
@@ -39,11 +25,11 @@ int wmain(int argc, wchar_t **argv) {
     int status = 0;
     {
         std::ofstream log("cross.log", std::ios::app | std::ios::binary);
-        log << "program " << utf8(std::wstring(self, length)) << '\n';
-        log << "line " << utf8(GetCommandLineW()) << '\n';
-        log << "folder " << utf8(std::wstring(folder, folderlength)) << '\n';
+        log << "program " << narrow(std::wstring(self, length)) << '\n';
+        log << "line " << narrow(GetCommandLineW()) << '\n';
+        log << "folder " << narrow(std::wstring(folder, folderlength)) << '\n';
         for (int i = 1; i < argc; ++i) {
-            log << "arg " << utf8(argv[i]) << '\n';
+            log << "arg " << narrow(argv[i]) << '\n';
             if (std::wcsncmp(argv[i], L"-DSTATUS=", 9) == 0) {
                 status = static_cast<int>(std::wcstol(argv[i] + 9, nullptr, 10));
             }
