@@ -33,11 +33,14 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         "-fwrapv",
         // Old C stays compilable on GCC 14, which made these errors: a call
         // of an undeclared function, an implicit int, int and pointer mixed up.
-        // Each stays a warning.
+        // Each stays a warning. Two more that GCC 12 does not know by name
+        // are turned back in permissive.h.
         "-Wno-error=implicit-function-declaration",
         "-Wno-error=implicit-int",
         "-Wno-error=int-conversion",
         "-Wno-error=incompatible-pointer-types",
+        "-include",
+        lib + "permissive.h",
         // #include <gba.h>; a "gba.h" of the program's own folder comes first.
         "-isystem",
         devkit + separator + "include",
