@@ -20,10 +20,10 @@
 #define LEVEL_ERROR 1
 #define LEVEL_INFO 3
 
-static signed char present;      /* 0 not asked yet, 1 mGBA answered, -1 none */
-static unsigned short used;      /* bytes in mGBA's buffer */
-static unsigned char owner;      /* the stream they belong to: 0 out, 1 error */
-static unsigned char continued;  /* bit per stream: part of its line was sent */
+static signed char present;     /* 0 not asked yet, 1 mGBA answered, -1 none */
+static unsigned short used;     /* bytes in mGBA's buffer */
+static unsigned char owner;     /* the stream they belong to: 0 out, 1 error */
+static unsigned char continued; /* bit per stream: part of its line was sent */
 
 static int debugpresent(void) {
     if (present == 0) {

@@ -16,9 +16,9 @@ struct romscreen {
     bool ran = false;
     unsigned width = 0;
     unsigned height = 0;
-    std::vector<std::uint32_t> pixels;  // red in the lowest byte
-    std::vector<std::uint32_t> words;   // the words read at the given addresses
-    std::vector<debugmessage> debuglog; // in the order the ROM sent them
+    std::vector<std::uint32_t> pixels;   // red in the lowest byte
+    std::vector<std::uint32_t> words;    // the words read at the given addresses
+    std::vector<debugmessage> debuglog;  // in the order the ROM sent them
 
     // A pixel as 5-bit red, green, blue, as the GBA wrote it.
     unsigned red(unsigned x, unsigned y) const { return (pixels[y * width + x] & 0xFF) >> 3; }

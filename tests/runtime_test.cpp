@@ -36,10 +36,11 @@ bool tool(const std::string &folder, const std::string &name, std::vector<std::s
 built buildrom(const std::string &folder, const std::string &source) {
     built result;
     writefile(folder + "/main.c", source);
-    result.ok = tool(folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"}, result.output) &&
-                tool(folder, "bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"},
-                     result.output) &&
-                tool(folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}, result.output);
+    result.ok =
+        tool(folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"}, result.output) &&
+        tool(folder, "bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"},
+             result.output) &&
+        tool(folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}, result.output);
     result.rom = folder + "/main.gba";
     return result;
 }

@@ -90,8 +90,8 @@ __attribute__((noinline)) static unsigned int primes(void) {
 
 /* A stack machine running acc = acc * 3 + 7 two hundred times. */
 enum { PUSH, ADD, MUL, DUP, SWAP, DEC, JNZ, DROP, HALT };
-static const unsigned char program[] = {PUSH, 1,   PUSH, 200, SWAP, PUSH, 3,   MUL, PUSH,
-                                        7,    ADD, SWAP, DEC, DUP,  JNZ,  4,   DROP, HALT};
+static const unsigned char program[] = {PUSH, 1,   PUSH, 200, SWAP, PUSH, 3, MUL,  PUSH,
+                                        7,    ADD, SWAP, DEC, DUP,  JNZ,  4, DROP, HALT};
 
 __attribute__((noinline)) static unsigned int interpret(int rounds) {
     unsigned int result = 0;
@@ -103,14 +103,35 @@ __attribute__((noinline)) static unsigned int interpret(int rounds) {
                 break;
             }
             switch (op) {
-            case PUSH: stack[top++] = program[pc++]; break;
-            case ADD: top--; stack[top - 1] += stack[top]; break;
-            case MUL: top--; stack[top - 1] *= stack[top]; break;
-            case DUP: stack[top] = stack[top - 1]; top++; break;
-            case SWAP: { int t = stack[top - 1]; stack[top - 1] = stack[top - 2]; stack[top - 2] = t; } break;
-            case DEC: stack[top - 1]--; break;
-            case JNZ: pc = stack[--top] ? program[pc] : pc + 1; break;
-            case DROP: top--; break;
+                case PUSH:
+                    stack[top++] = program[pc++];
+                    break;
+                case ADD:
+                    top--;
+                    stack[top - 1] += stack[top];
+                    break;
+                case MUL:
+                    top--;
+                    stack[top - 1] *= stack[top];
+                    break;
+                case DUP:
+                    stack[top] = stack[top - 1];
+                    top++;
+                    break;
+                case SWAP: {
+                    int t = stack[top - 1];
+                    stack[top - 1] = stack[top - 2];
+                    stack[top - 2] = t;
+                } break;
+                case DEC:
+                    stack[top - 1]--;
+                    break;
+                case JNZ:
+                    pc = stack[--top] ? program[pc] : pc + 1;
+                    break;
+                case DROP:
+                    top--;
+                    break;
             }
         }
         result += (unsigned int)stack[0] + (unsigned int)round;

@@ -18,9 +18,7 @@
 volatile unsigned int frames;
 
 /* Called by the runtime's dispatcher at the start of every VBlank. */
-void vblank(void) {
-    frames++;
-}
+void vblank(void) { frames++; }
 
 void square(int left, int top, unsigned short colour) {
     for (int y = top; y < top + SIZE; y++) {

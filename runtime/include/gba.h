@@ -58,12 +58,12 @@
 #define REG_DISPSTAT REG16(0x04000004) /* blanking state, display interrupts */
 #define REG_VCOUNT REG16(0x04000006)   /* the line being drawn, 0-227 */
 
-#define MODE_0 0x0000 /* four tiled backgrounds */
-#define MODE_1 0x0001 /* backgrounds 0 and 1 tiled, 2 rotating */
-#define MODE_2 0x0002 /* backgrounds 2 and 3 rotating */
-#define MODE_3 0x0003 /* one 240x160 picture of RGB15 colours (background 2) */
-#define MODE_4 0x0004 /* two 240x160 pictures of palette colours */
-#define MODE_5 0x0005 /* two 160x128 pictures of RGB15 colours */
+#define MODE_0 0x0000       /* four tiled backgrounds */
+#define MODE_1 0x0001       /* backgrounds 0 and 1 tiled, 2 rotating */
+#define MODE_2 0x0002       /* backgrounds 2 and 3 rotating */
+#define MODE_3 0x0003       /* one 240x160 picture of RGB15 colours (background 2) */
+#define MODE_4 0x0004       /* two 240x160 pictures of palette colours */
+#define MODE_5 0x0005       /* two 160x128 pictures of RGB15 colours */
 #define BACKBUFFER 0x0010   /* modes 4 and 5: show the second picture */
 #define HBLANK_OAM 0x0020   /* sprites may change during horizontal blank */
 #define OBJ_1D_MAP 0x0040   /* sprite tiles one after another in OBJ_VRAM */
@@ -111,13 +111,13 @@
 #define REG_BG3X REG32(0x04000038)
 #define REG_BG3Y REG32(0x0400003C)
 
-#define BG_PRIORITY(n) (n)            /* 0 in front, 3 behind */
-#define BG_CHARBASE(n) ((n) << 2)     /* tiles at VRAM + n * 16 KiB */
+#define BG_PRIORITY(n) (n)        /* 0 in front, 3 behind */
+#define BG_CHARBASE(n) ((n) << 2) /* tiles at VRAM + n * 16 KiB */
 #define BG_MOSAIC 0x0040
-#define BG_256COLOR 0x0080            /* 8 bits per pixel, else 4 */
-#define BG_SCREENBASE(n) ((n) << 8)   /* map at VRAM + n * 2 KiB */
-#define BG_WRAP 0x2000                /* rotating backgrounds wrap around */
-#define BG_SIZE(n) ((n) << 14)        /* 0-3: 256x256 up to 512x512 */
+#define BG_256COLOR 0x0080          /* 8 bits per pixel, else 4 */
+#define BG_SCREENBASE(n) ((n) << 8) /* map at VRAM + n * 2 KiB */
+#define BG_WRAP 0x2000              /* rotating backgrounds wrap around */
+#define BG_SIZE(n) ((n) << 14)      /* 0-3: 256x256 up to 512x512 */
 
 /* Windows, mosaic and blending */
 #define REG_WIN0H REG16(0x04000040)
@@ -202,12 +202,12 @@
 #define REG_TM3CNT_L REG16(0x0400010C)
 #define REG_TM3CNT_H REG16(0x0400010E)
 
-#define TIMER_FREQ_1 0x0000    /* counts every CPU cycle, 16.78 MHz */
+#define TIMER_FREQ_1 0x0000 /* counts every CPU cycle, 16.78 MHz */
 #define TIMER_FREQ_64 0x0001
 #define TIMER_FREQ_256 0x0002
 #define TIMER_FREQ_1024 0x0003
-#define TIMER_CASCADE 0x0004   /* counts when the timer before it overflows */
-#define TIMER_IRQ 0x0040       /* an interrupt at each overflow */
+#define TIMER_CASCADE 0x0004 /* counts when the timer before it overflows */
+#define TIMER_IRQ 0x0040     /* an interrupt at each overflow */
 #define TIMER_START 0x0080
 
 /* Serial port (link cable) */
@@ -251,15 +251,15 @@
 #define REG_IME REG16(0x04000208)
 
 /* One bit per interrupt, in IE and IF, in irqset, irqenable, irqdisable */
-#define IRQ_VBLANK 0x0001  /* the picture is drawn: about 59.73 times a second */
-#define IRQ_HBLANK 0x0002  /* a line is drawn */
-#define IRQ_VCOUNT 0x0004  /* the line DISPSTAT_VCOUNT_LINE is reached */
-#define IRQ_TIMER0 0x0008  /* a timer overflows (with TIMER_IRQ) */
+#define IRQ_VBLANK 0x0001 /* the picture is drawn: about 59.73 times a second */
+#define IRQ_HBLANK 0x0002 /* a line is drawn */
+#define IRQ_VCOUNT 0x0004 /* the line DISPSTAT_VCOUNT_LINE is reached */
+#define IRQ_TIMER0 0x0008 /* a timer overflows (with TIMER_IRQ) */
 #define IRQ_TIMER1 0x0010
 #define IRQ_TIMER2 0x0020
 #define IRQ_TIMER3 0x0040
 #define IRQ_SERIAL 0x0080
-#define IRQ_DMA0 0x0100    /* a DMA transfer ends (with DMA_IRQ) */
+#define IRQ_DMA0 0x0100 /* a DMA transfer ends (with DMA_IRQ) */
 #define IRQ_DMA1 0x0200
 #define IRQ_DMA2 0x0400
 #define IRQ_DMA3 0x0800
@@ -359,7 +359,7 @@ int Div(int number, int divisor);    /* number / divisor */
 int DivMod(int number, int divisor); /* number % divisor */
 int DivArm(int divisor, int number); /* number / divisor, arguments swapped */
 unsigned short Sqrt(unsigned int x); /* the square root, rounded down */
-short ArcTan(short tangent); /* tangent as 1.14 fixed point; angle 0x4000 = 90 degrees */
+short ArcTan(short tangent);         /* tangent as 1.14 fixed point; angle 0x4000 = 90 degrees */
 unsigned short ArcTan2(short x, short y); /* the angle of (x, y), 0 to 0xFFFF */
 
 /* Copying and filling. count_and_mode: the number of units in bits 0-20,

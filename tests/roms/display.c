@@ -13,9 +13,11 @@ u16 *videoBuffer = (u16 *)0x6000000;
 int main(void) {
     int x, y;
     REG_DISPCNT = MODE_3 | BG2_ENABLE;
-    for (y = 0; y < 160; y++)
-        for (x = 0; x < 240; x++)
+    for (y = 0; y < 160; y++) {
+        for (x = 0; x < 240; x++) {
             videoBuffer[y * 240 + x] = 0x001F;
+        }
+    }
     while (1) {
     }
 }

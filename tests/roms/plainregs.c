@@ -66,9 +66,7 @@ void handler(void) {
     frames++;
 }
 
-void VBlankIntrWait(void) {
-    __asm__ volatile("swi 0x050000" ::: "r0", "r1", "r2", "r3");
-}
+void VBlankIntrWait(void) { __asm__ volatile("swi 0x050000" ::: "r0", "r1", "r2", "r3"); }
 
 int main(void) {
     int y;
