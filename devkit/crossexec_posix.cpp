@@ -1,5 +1,3 @@
-#include "crossexec.h"
-
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "crossexec.h"
 #include "standin.h"
 
 namespace {

@@ -46,7 +46,8 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         devkit + separator + "include",
     };
     if (link) {
-        args.insert(args.end(), {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o"});
+        args.insert(args.end(),
+                    {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o", lib + "memory.o"});
     }
     args.insert(args.end(), user.begin(), user.end());
     if (link) {

@@ -2,12 +2,13 @@
 # Makes the README's pictures from real runs: Quillfen building the example
 # and a main.c with a mistake in it, captured from a pseudo-terminal and
 # drawn as a console window; and the example ROM's screen in mGBA.
-#   docs/make-pictures.sh      (after scripts/example.sh)
+#   docs/make-pictures.sh
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-scripts/setup.sh python3-pil fonts-dejavu-core
-[ -x build/bin/Quillfen ] && [ -x build/tests/romshot ] || scripts/example.sh
+scripts/setup.sh tests python3-pil fonts-dejavu-core
+cmake -S . -B build -G Ninja -DBUILD_TESTING=ON >/dev/null
+cmake --build build --target Quillfen devkit_gcc devkit_objcopy gbafix devkit_lib romshot >/dev/null
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

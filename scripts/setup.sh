@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# Installs what Quillfen needs to build, to make ROMs and to run its tests,
-# from Debian's packages, and any further packages named as arguments. As
-# root it installs directly; otherwise with sudo.
+# Installs from Debian's packages what a task needs, and any further packages
+# named after it. As root it installs directly; otherwise with sudo.
+#   scripts/setup.sh example [PACKAGE...]   the build and the ARM cross toolchain
+#   scripts/setup.sh tests [PACKAGE...]     also everything the test suite uses
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ make libgtest-dev clang-format util-linux
-  clang libclang-rt-dev valgrind
+build=(
+  cmake ninja-build g++
   gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
+)
+tests=(
+  libgtest-dev clang-format util-linux
+  clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
   g++-mingw-w64-x86-64-posix wine64 wine
-  "$@"
+  debootstrap debian-archive-keyring
 )
+
+case "${1:-}" in
+  example) packages=("${build[@]}") ;;
+  tests) packages=("${build[@]}" "${tests[@]}") ;;
+  *)
+    echo "Usage: scripts/setup.sh example|tests [PACKAGE...]" >&2
+    exit 2
+    ;;
+esac
+shift
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

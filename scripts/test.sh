@@ -3,12 +3,26 @@
 # check; every test against a build with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the build includes the Windows cross build,
 # whose programs the suite runs under Wine, and a bounded fuzzing run); then
-# both programs under valgrind, from a plain build.
+# both programs under valgrind, from a plain build; last, the ROM tests with
+# Debian 13's cross toolchain, in a Debian 13 root (scripts/debian13.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
-scripts/setup.sh
+scripts/setup.sh tests
+
+# Runs ctest, then names each test that skipped and why.
+runtests() {
+  local build=$1 status=0
+  shift
+  ctest --test-dir "$build" --output-on-failure "$@" || status=$?
+  awk '/^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, ": ") + 2) }
+       /: Skipped$/ { reason = ""; grab = 1; next }
+       grab && /^\[  SKIPPED \]/ { print "skipped: " name ": " reason; grab = 0; next }
+       grab && NF { reason = reason (reason == "" ? "" : " ") $0 }' \
+    "$build/Testing/Temporary/LastTest.log"
+  return "$status"
+}
 
 echo "== format"
 git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
@@ -17,11 +31,14 @@ echo "== sanitized build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLFEN_SANITIZE=ON
 cmake --build build-sanitize
 # The end-to-end runs mostly sleep through their 3 s waits: run many at once.
-ctest --test-dir build-sanitize -j 48 --output-on-failure
+runtests build-sanitize -j 48
 
 ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe
 
 echo "== plain build, both programs under valgrind"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build
-ctest --test-dir build -L valgrind -j 8 --output-on-failure
+runtests build -L valgrind -j 8
+
+echo "== ROM tests with Debian 13's cross toolchain"
+scripts/debian13.sh

@@ -76,6 +76,14 @@ int countof(const std::string &text, const std::string &what) {
     _exit(127);
 }
 
+// A program that waits for a key has the terminal out of echo mode. Wine's
+// console switches it only when its read begins, after the prompt is shown:
+// a key typed before that would be echoed by the terminal itself.
+bool readerwaits(int terminal) {
+    struct termios mode;
+    return tcgetattr(terminal, &mode) == 0 && (mode.c_lflag & ECHO) == 0;
+}
+
 bool sametermios(const struct termios &a, const struct termios &b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
            a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -158,6 +166,7 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
 
     long long deadline = nowms() + options.timeoutms;
     int answered = 0;
+    int heldkeys = 0;  // asked for by onoutput, not yet sent
     int wstatus = 0;
     bool reaped = false;
     bool typedctrlc = false;
@@ -174,8 +183,17 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
                 typedctrlc = write(reader, "\x03", 1) == 1;
             }
         }
+        if (heldkeys > 0 && readerwaits(reader)) {
+            for (; heldkeys > 0; --heldkeys) {
+                ++result.prompts;
+                while (write(reader, "x", 1) < 0 && errno == EINTR) {
+                }
+            }
+        }
+        // While a key is held, look at the terminal's mode often.
+        long long wait = heldkeys > 0 ? 5 : 100;
         struct pollfd pfd = {reader, POLLIN, 0};
-        int ready = poll(&pfd, 1, static_cast<int>(left < 100 ? left : 100));
+        int ready = poll(&pfd, 1, static_cast<int>(left < wait ? left : wait));
         if (ready <= 0) {
             // Quiet for a while: done once the program has ended, even if a
             // process that it left behind still holds the terminal open.
@@ -205,12 +223,7 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
             result.snapshot = listing(folder);
         }
         if (options.onoutput) {
-            for (int keys = options.onoutput(std::string(buffer, static_cast<std::size_t>(n)));
-                 keys > 0; --keys) {
-                ++result.prompts;
-                while (write(reader, "x", 1) < 0 && errno == EINTR) {
-                }
-            }
+            heldkeys += options.onoutput(std::string(buffer, static_cast<std::size_t>(n)));
             continue;
         }
         result.prompts = countof(result.output, promptstext);
@@ -246,10 +259,10 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
     return result;
 }
 
-std::string makefolder() {
+std::string makefolder(const std::string &in) {
     const char *base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/qf.XXXXXX";
+    std::string folder = in.empty() ? (base != nullptr && *base != '\0' ? base : "/tmp") : in;
+    std::string pattern = folder + "/qf.XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {
@@ -322,6 +335,17 @@ std::set<std::string> listing(const std::string &folder) {
         names.insert(name);
     }
     return names;
+}
+
+void loadenvironment(const std::string &file) {
+    std::istringstream in(readfile(file));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t equals = line.find('=');
+        if (equals != std::string::npos && equals > 0) {
+            setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
+        }
+    }
 }
 
 void writefile(const std::string &path, const std::string &text) {

@@ -26,7 +26,8 @@ struct runoptions {
     std::string snapshotat;    // on first sight of this text, list the folder
     int timeoutms = 60000;
     // Called with each piece of raw output on a terminal; returns how many
-    // keys to send now. Without it, each "Press any key" prompt gets one.
+    // keys to send, each once the terminal is out of echo mode (its reader
+    // waits for a key). Without it, each "Press any key" prompt gets one.
     std::function<int(const std::string &raw)> onoutput;
 };
 
@@ -49,8 +50,9 @@ runresult runin(const std::string &exe, const std::string &folder, const runopti
 
 long long nowms();
 
-// A fresh temporary folder, removed by removefolder.
-std::string makefolder();
+// A fresh temporary folder in `in` (empty: TMPDIR, or /tmp), removed by
+// removefolder.
+std::string makefolder(const std::string &in = std::string());
 void removefolder(const std::string &folder);
 
 // <root>/bin/Quillfen and launcher, fake tools in
@@ -65,6 +67,9 @@ prefix makeprefix(bool withtools = true);
 
 // Every entry below the folder, relative, folders with a trailing "/".
 std::set<std::string> listing(const std::string &folder);
+
+// Sets each NAME=VALUE line of the file in this process's environment.
+void loadenvironment(const std::string &file);
 
 void writefile(const std::string &path, const std::string &text);
 std::string readfile(const std::string &path);

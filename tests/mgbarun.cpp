@@ -30,9 +30,10 @@ void collectlog(struct mLogger *, int category, enum mLogLevel level, const char
 
 struct mLogger collectlogger = {collectlog, nullptr};
 
-}  // namespace
-
-romscreen runrom(const std::string &path, int frames, const std::vector<std::uint32_t> &addresses) {
+// Runs frames until done(core) or maxframes have run.
+template <typename Done>
+romscreen run(const std::string &path, int maxframes, const std::vector<std::uint32_t> &addresses,
+              Done done) {
     romscreen screen;
     mLogSetDefaultLogger(&collectlogger);
     struct mCore *core = mCoreFind(path.c_str());
@@ -47,8 +48,9 @@ romscreen runrom(const std::string &path, int frames, const std::vector<std::uin
     mCoreInitConfig(core, nullptr);
     if (mCoreLoadFile(core, path.c_str())) {
         core->reset(core);
-        for (int i = 0; i < frames; ++i) {
+        while (screen.frames < maxframes && !done(core)) {
             core->runFrame(core);
+            ++screen.frames;
         }
         for (std::uint32_t address : addresses) {
             screen.words.push_back(core->busRead32(core, address));
@@ -59,6 +61,18 @@ romscreen runrom(const std::string &path, int frames, const std::vector<std::uin
     core->deinit(core);
     collected = nullptr;
     return screen;
+}
+
+}  // namespace
+
+romscreen runrom(const std::string &path, int frames, const std::vector<std::uint32_t> &addresses) {
+    return run(path, frames, addresses, [](struct mCore *) { return false; });
+}
+
+romscreen runromuntil(const std::string &path, int maxframes, std::uint32_t address,
+                      std::uint32_t value, const std::vector<std::uint32_t> &addresses) {
+    return run(path, maxframes, addresses,
+               [&](struct mCore *core) { return core->busRead32(core, address) == value; });
 }
 
 bool writepng(const romscreen &screen, const std::string &path) {

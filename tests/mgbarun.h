@@ -19,6 +19,7 @@ struct romscreen {
     std::vector<std::uint32_t> pixels;   // red in the lowest byte
     std::vector<std::uint32_t> words;    // the words read at the given addresses
     std::vector<debugmessage> debuglog;  // in the order the ROM sent them
+    int frames = 0;                      // frames run
 
     // A pixel as 5-bit red, green, blue, as the GBA wrote it.
     unsigned red(unsigned x, unsigned y) const { return (pixels[y * width + x] & 0xFF) >> 3; }
@@ -33,6 +34,11 @@ struct romscreen {
 // Boots the image, runs the frames, then reads the 32-bit words at addresses.
 romscreen runrom(const std::string &path, int frames,
                  const std::vector<std::uint32_t> &addresses = {});
+
+// Boots the image and runs frames until the 32-bit word at `address` reads
+// `value`, at most maxframes of them, then reads the words at addresses.
+romscreen runromuntil(const std::string &path, int maxframes, std::uint32_t address,
+                      std::uint32_t value, const std::vector<std::uint32_t> &addresses);
 
 // Writes the screen as a PNG file.
 bool writepng(const romscreen &screen, const std::string &path);

@@ -43,6 +43,7 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/objcopy \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/tools/gbafix \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/crt0.o \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/memory.o \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/libquillfen.a \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/gba.ld \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/permissive.h \

@@ -19,7 +19,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string prefixfolder = QF_WINEPREFIX;
+// Every Wine process here runs in the environment that the build wrote.
+std::string wineprefixfolder() {
+    loadenvironment(QF_WINEENV);
+    const char *prefix = std::getenv("WINEPREFIX");
+    return prefix != nullptr ? prefix : "";
+}
+
+const std::string prefixfolder = wineprefixfolder();
 
 using rows = std::vector<std::string>;
 
@@ -37,9 +44,6 @@ struct winerun {
 // Runs a Windows program in a project folder inside the prefix, answering
 // each pause prompt once the console shows it.
 winerun runwine(const std::string &program, const std::string &folder, runoptions options) {
-    setenv("WINEPREFIX", prefixfolder.c_str(), 1);
-    setenv("WINEDEBUG", "-all", 1);
-    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     winerun result;
     screen s = makescreen(40, 120);
     std::set<int> answered;
@@ -78,10 +82,7 @@ protected:
     void SetUp() override {
         std::error_code ec;
         fs::create_directories(prefixfolder + "/drive_c/tests", ec);
-        std::string base = prefixfolder + "/drive_c/tests";
-        setenv("TMPDIR", base.c_str(), 1);
-        project = makefolder();
-        unsetenv("TMPDIR");
+        project = makefolder(prefixfolder + "/drive_c/tests");
         ASSERT_FALSE(project.empty());
     }
     void TearDown() override { removefolder(project); }
@@ -238,9 +239,9 @@ TEST_F(Wine, LauncherRunsQuillfenFromTheCurrentFolderThenPauses) {
     rows failed = shownfailure(0, outputs, "The main.c file doesn't exist. Compilation failed.");
     ASSERT_EQ(w.atprompts.size(), 2u) << "two pauses, one after the other";
     EXPECT_EQ(w.atprompts[0], failed);
-    // Wine's pause echoes the key and ends no line, so the launcher's prompt
-    // follows on the same row.
-    failed.back() += " x" + wineprompt;
+    // Wine's pause ends no line, so the launcher's prompt follows on the same
+    // row, after a blank.
+    failed.back() += " " + wineprompt;
     EXPECT_EQ(w.atprompts[1], failed);
 }
 

@@ -2,20 +2,21 @@
 # Makes a fresh Wine prefix for the Windows tests, with the Windows builds
 # of Quillfen and the launcher in C:\quillfen and the fake toolchain in
 # C:\devkitadv, and keeps its wineserver running for the tests.
-#   wineprefix.sh setup PREFIX QUILLFEN.EXE LAUNCHER.EXE FAKETOOL.EXE
-#   wineprefix.sh cleanup PREFIX
+#   wineprefix.sh setup WINE.ENV QUILLFEN.EXE LAUNCHER.EXE FAKETOOL.EXE
+#   wineprefix.sh cleanup WINE.ENV
+# WINE.ENV, written by the build, holds the tests' Wine environment:
+# WINEPREFIX, and TMPDIR and the XDG folders in PREFIX.tmp, which goes with
+# the prefix.
 set -euo pipefail
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
-if [ "$1" = cleanup ]; then
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
-  exit 0
-fi
+while IFS='=' read -r name value; do
+  export "$name=$value"
+done <"$2"
+: "${WINEPREFIX:?}" "${TMPDIR:?}"
 
 wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
+rm -rf "$WINEPREFIX" "$WINEPREFIX.tmp"
+[ "$1" = cleanup ] && exit 0
+mkdir -p "$WINEPREFIX" "$TMPDIR"
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1
 timeout 120 wineserver -w
 c=$WINEPREFIX/drive_c
