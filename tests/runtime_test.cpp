@@ -152,13 +152,14 @@ TEST_F(Runtime, SignedOverflowWrapsAround) {
 
 // ---- Interrupts
 
-TEST_F(Runtime, VBlankHandlerRunsSixtyTimesAnEmulatedSecondAndIrqdisableStopsIt) {
+TEST_F(Runtime, ThumbVBlankHandlerRunsSixtyTimesAnEmulatedSecondAndIrqdisableStopsIt) {
     const char *source = R"(
 #include <gba.h>
 #define RESULTS ((volatile unsigned int *)0x06000000)
 
 volatile unsigned int handled;
-void vblank(void) { handled++; }
+/* A Thumb handler: the dispatcher calls ARM and Thumb code alike. */
+__attribute__((target("thumb"))) void vblank(void) { handled++; }
 
 /* Emulated time in units of 1024 cycles: 16384 make a second. */
 static unsigned int ticks(void) {
