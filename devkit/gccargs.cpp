@@ -52,8 +52,9 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
     args.insert(args.end(), user.begin(), user.end());
     if (link) {
         // The runtime's archive in a group with the C library, whose stdio
-        // calls back into it (_write): a program gets only what it uses.
-        args.insert(args.end(), {"-Wl,--start-group", lib + "libquillfen.a", "-lc",
+        // calls back into it (_write), and the maths library (sin, sqrt, ...):
+        // a program gets only what it uses.
+        args.insert(args.end(), {"-Wl,--start-group", lib + "libquillfen.a", "-lc", "-lm",
                                  "-Wl,--end-group", "-Wl,--no-warn-rwx-segments"});
     }
     return args;

@@ -527,6 +527,22 @@ TEST_F(Runtime, ProgramWithoutStdioCarriesNone) {
     }
 }
 
+TEST_F(Runtime, MathsFunctionsLink) {
+    const char *source = R"(
+#include <math.h>
+
+volatile double half = 0.5;
+
+int main(void) {
+    *(volatile int *)0x6000000 = (int)(sin(half) * 1000 + sqrt(half * 8) * 10);
+    for (;;) {
+    }
+}
+)";
+    romscreen screen = run(source, 5, {0x06000000});
+    EXPECT_EQ(screen.words[0], 479u + 20u) << "sin(0.5) * 1000 + sqrt(4) * 10";
+}
+
 // ---- The example
 
 TEST_F(Runtime, BounceExampleBuiltByQuillfenMovesItsBallAndPrints) {
