@@ -9,16 +9,53 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         }
     }
     const std::string lib = devkit + separator + "lib" + separator;
-    // Diagnostics without colour of their own: they show in the colour that
-    // the build tool set.
-    std::vector<std::string> args = {"-mcpu=arm7tdmi", "-fdiagnostics-color=never"};
+    std::vector<std::string> args = {
+        "-mcpu=arm7tdmi",
+        // Diagnostics without colour of their own: they show in the colour
+        // that the build tool set.
+        "-fdiagnostics-color=never",
+        // Programs written for the GCC 3 of their day store to hardware
+        // registers through plain pointers, and the stores must happen as
+        // written, in the order written: before an endless loop, twice to the
+        // same register (a timer stopped, then started), once per pass of a
+        // loop that waits for the next frame, a DMA's addresses before its
+        // control word. These passes delete, merge or reorder such stores:
+        // dead store elimination (both of it), store merging, the store
+        // motion of loop invariant motion, and instruction scheduling.
+        "-fno-tree-dse",
+        "-fno-dse",
+        "-fno-store-merging",
+        "-fno-tree-loop-im",
+        "-fno-schedule-insns",
+        "-fno-schedule-insns2",
+        // Signed arithmetic wraps around, as the random number generators of
+        // tutorials expect.
+        "-fwrapv",
+        // Old C stays compilable on GCC 14, which made these errors: a call
+        // of an undeclared function, an implicit int, int and pointer mixed up.
+        // Each stays a warning. Two more that GCC 12 does not know by name
+        // are turned back in permissive.h.
+        "-Wno-error=implicit-function-declaration",
+        "-Wno-error=implicit-int",
+        "-Wno-error=int-conversion",
+        "-Wno-error=incompatible-pointer-types",
+        "-include",
+        lib + "permissive.h",
+        // #include <gba.h>; a "gba.h" of the program's own folder comes first.
+        "-isystem",
+        devkit + separator + "include",
+    };
     if (link) {
         args.insert(args.end(),
                     {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o", lib + "memory.o"});
     }
     args.insert(args.end(), user.begin(), user.end());
     if (link) {
-        args.insert(args.end(), {lib + "syscalls.o", "-Wl,--no-warn-rwx-segments"});
+        // The runtime's archive in a group with the C library, whose stdio
+        // calls back into it (_write), and the maths library (sin, sqrt, ...):
+        // a program gets only what it uses.
+        args.insert(args.end(), {"-Wl,--start-group", lib + "libquillfen.a", "-lc", "-lm",
+                                 "-Wl,--end-group", "-Wl,--no-warn-rwx-segments"});
     }
     return args;
 }

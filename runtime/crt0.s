@@ -1,5 +1,9 @@
 @ Startup code of a cartridge program. The BIOS jumps to 0x08000000 in ARM
 @ state; the first word branches over the 192-byte header that gbafix fills.
+@ Before main: the fast cartridge bus, a stack for each CPU mode, the data
+@ copied from ROM, zeroed data cleared, the interrupt dispatcher installed,
+@ static constructors run. After main: pending output written, then the CPU
+@ halted for good with interrupts off.
 
     .section .text.crt0, "ax", %progbits
     .arm
@@ -9,17 +13,22 @@ _start:
     .fill   188, 1, 0               @ logo, title, codes, checks: 0x04..0xBF
 
 startcode:
-    @ No interrupts until the program asks for them.
-    mov     r0, #0x04000000
+    ldr     r0, =0x04000200         @ IE; IME at +8, WAITCNT at +4
     mov     r1, #0
-    str     r1, [r0, #0x208]        @ IME
+    strh    r1, [r0, #8]            @ IME: no interrupts until the program asks
 
-    @ Stacks at the top of IWRAM: IRQ mode, then system mode for main.
-    mov     r0, #0xD2               @ IRQ mode, IRQ and FIQ masked
-    msr     cpsr_c, r0
+    @ The wait states of commercial cartridges: ROM 3/1 with prefetch, SRAM 8.
+    ldr     r1, =0x4317
+    strh    r1, [r0, #4]            @ WAITCNT
+
+    @ One stack per mode at the top of IWRAM, below the BIOS's own words:
+    @ supervisor (BIOS calls), IRQ (the BIOS's interrupt entry), then system
+    @ mode, in which main and the interrupt handlers run.
+    msr     cpsr_c, #0xD3           @ supervisor mode, IRQ and FIQ masked
+    ldr     sp, =0x03007FE0
+    msr     cpsr_c, #0xD2           @ IRQ mode
     ldr     sp, =0x03007FA0
-    mov     r0, #0x1F               @ system mode
-    msr     cpsr_c, r0
+    msr     cpsr_c, #0x1F           @ system mode, IRQs let through (IME decides)
     ldr     sp, =0x03007F00
 
     @ Initialised data and IWRAM code to IWRAM, EWRAM sections to EWRAM.
@@ -36,13 +45,19 @@ startcode:
     ldr     r2, =__ewram_end
     bl      copywords
 
-    @ Zeroed data.
+    @ Zeroed data in IWRAM and in EWRAM: the BIOS clears the RAMs at power
+    @ on, but not after a soft reset.
     ldr     r0, =__bss_start
     ldr     r1, =__bss_end
-    mov     r2, #0
-1:  cmp     r0, r1
-    strlo   r2, [r0], #4
-    blo     1b
+    bl      zerowords
+    ldr     r0, =__sbss_start
+    ldr     r1, =__sbss_end
+    bl      zerowords
+
+    @ The BIOS calls the address at 0x03007FFC on every interrupt.
+    ldr     r0, =__qf_irq_dispatch
+    ldr     r1, =0x03007FFC
+    str     r0, [r1]
 
     @ Static constructors.
     ldr     r4, =__preinit_array_start
@@ -60,8 +75,38 @@ startcode:
     mov     lr, pc
     bx      r3
 
-    @ main returned: stay here rather than run into whatever follows.
-4:  b       4b
+    @ main returned. A program that used stdio may still hold output in its
+    @ buffers: fflush(NULL) writes it. The reference is weak, so a program
+    @ without stdio does not get stdio linked in for this.
+    ldr     r3, =fflush
+    cmp     r3, #0
+    beq     _exit
+    mov     r0, #0
+    mov     lr, pc
+    bx      r3
+
+@ The end of the program (main returned, or exit was called): the last
+@ partial line of debug output sent, interrupts off, and the CPU halted. With
+@ no interrupt enabled the BIOS's Halt never returns; the screen keeps
+@ showing what it showed and the CPU draws no power spinning.
+    .global _exit
+    .weak   _exit
+    .type   _exit, %function
+_exit:
+    ldr     r3, =__qf_debug_flush
+    cmp     r3, #0
+    movne   lr, pc
+    bxne    r3
+    ldr     r0, =0x04000200
+    mov     r1, #0
+    strh    r1, [r0, #8]            @ IME
+    strh    r1, [r0]                @ IE
+4:  swi     0x020000                @ Halt
+    b       4b
+    .size   _exit, . - _exit
+
+    .weak   fflush
+    .weak   __qf_debug_flush
 
 @ Copies words from r0 to r1 until r1 reaches r2.
 copywords:
@@ -69,6 +114,14 @@ copywords:
     ldrlo   r3, [r0], #4
     strlo   r3, [r1], #4
     blo     copywords
+    bx      lr
+
+@ Clears words from r0 until r0 reaches r1.
+zerowords:
+    mov     r2, #0
+1:  cmp     r0, r1
+    strlo   r2, [r0], #4
+    blo     1b
     bx      lr
 
     .pool

@@ -1,5 +1,7 @@
-/* Memory layout of a cartridge program: code and constants in ROM, data,
-   zeroed data and .iwram code in IWRAM, .ewram and the heap in EWRAM. */
+/* Memory layout of a cartridge program: code and constants in ROM; data,
+   zeroed data and .iwram code in IWRAM; .ewram data, .sbss zeroed data and
+   the heap in EWRAM. The startup code copies what lies in RAM but is loaded
+   from ROM (the __*_lma symbols) and clears the zeroed parts. */
 OUTPUT_FORMAT("elf32-littlearm")
 OUTPUT_ARCH(arm)
 ENTRY(_start)
@@ -60,7 +62,7 @@ SECTIONS {
 
     .data : ALIGN(4) {
         __data_start = .;
-        *(.data .data.* .gnu.linkonce.d.*)
+        *(.data .data.* .gnu.linkonce.d.* .iwram_data .iwram_data.*)
         . = ALIGN(4);
         __data_end = .;
     } > iwram AT > rom
@@ -81,10 +83,20 @@ SECTIONS {
     } > ewram AT > rom
     __ewram_lma = LOADADDR(.ewram);
 
+    /* Zeroed EWRAM data: cleared by the startup code, no room in the ROM. */
+    .sbss (NOLOAD) : ALIGN(4) {
+        __sbss_start = .;
+        *(.sbss .sbss.*)
+        . = ALIGN(4);
+        __sbss_end = .;
+    } > ewram
+
     /* newlib's malloc takes the rest of EWRAM through _sbrk. */
-    __heap_start = __ewram_end;
+    __heap_start = __sbss_end;
     __heap_end = ORIGIN(ewram) + LENGTH(ewram);
 
-    /* Stacks grow down from the top of IWRAM; zeroed data must stay below. */
-    ASSERT(__bss_end <= 0x03007C00, "IWRAM is full: data and .iwram code leave no room for the stacks")
+    /* The stacks grow down from the top of IWRAM. The system stack, on which
+       main and the interrupt handlers run, gets at least 2 KiB below
+       0x03007F00; zeroed data must stay below that. */
+    ASSERT(__bss_end <= 0x03007700, "IWRAM is full: data and .iwram code leave no room for the stacks")
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <cstdarg>
+#include <cstdio>
 
 #define USE_PNG 1
 #include <mgba-util/png-io.h>
@@ -12,20 +13,35 @@
 
 namespace {
 
-void quietlog(struct mLogger *, int, enum mLogLevel, const char *, va_list) {}
+// Keeps mGBA's own messages off the console and collects the ROM's debug
+// output in the run that is going on.
+std::vector<debugmessage> *collected = nullptr;
+int debugcategory = -1;
 
-struct mLogger quietlogger = {quietlog, nullptr};
+void collectlog(struct mLogger *, int category, enum mLogLevel level, const char *format,
+                va_list args) {
+    if (collected == nullptr || category != debugcategory) {
+        return;
+    }
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    collected->push_back({static_cast<int>(level), text});
+}
+
+struct mLogger collectlogger = {collectlog, nullptr};
 
 // Runs frames until done(core) or maxframes have run.
 template <typename Done>
 romscreen run(const std::string &path, int maxframes, const std::vector<std::uint32_t> &addresses,
               Done done) {
     romscreen screen;
-    mLogSetDefaultLogger(&quietlogger);
+    mLogSetDefaultLogger(&collectlogger);
     struct mCore *core = mCoreFind(path.c_str());
     if (core == nullptr || !core->init(core)) {
         return screen;
     }
+    debugcategory = mLogCategoryById("gba.debug");
+    collected = &screen.debuglog;
     core->desiredVideoDimensions(core, &screen.width, &screen.height);
     screen.pixels.assign(static_cast<std::size_t>(screen.width) * screen.height, 0);
     core->setVideoBuffer(core, screen.pixels.data(), screen.width);
@@ -43,6 +59,7 @@ romscreen run(const std::string &path, int maxframes, const std::vector<std::uin
     }
     mCoreConfigDeinit(&core->config);
     core->deinit(core);
+    collected = nullptr;
     return screen;
 }
 

@@ -1,17 +1,25 @@
-// Runs a cartridge image headless in mGBA and reads what it shows and holds.
+// Runs a cartridge image headless in mGBA and reads what it shows, holds and
+// writes to the debug log.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+// One message of the ROM's debug output (mGBA's log category "gba.debug").
+struct debugmessage {
+    int level;  // mGBA's level: 1 fatal, 2 error, 4 warning, 8 info, 16 debug
+    std::string text;
+};
+
 struct romscreen {
     bool ran = false;
     unsigned width = 0;
     unsigned height = 0;
-    std::vector<std::uint32_t> pixels;  // red in the lowest byte
-    std::vector<std::uint32_t> words;   // the words read at the given addresses
-    int frames = 0;                     // frames run
+    std::vector<std::uint32_t> pixels;   // red in the lowest byte
+    std::vector<std::uint32_t> words;    // the words read at the given addresses
+    std::vector<debugmessage> debuglog;  // in the order the ROM sent them
+    int frames = 0;                      // frames run
 
     // A pixel as 5-bit red, green, blue, as the GBA wrote it.
     unsigned red(unsigned x, unsigned y) const { return (pixels[y * width + x] & 0xFF) >> 3; }

@@ -44,9 +44,11 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/objcopy \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/tools/gbafix \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/crt0.o \
-             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/syscalls.o \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/memory.o \
-             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/gba.ld; do
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/libquillfen.a \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/gba.ld \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/permissive.h \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/include/gba.h; do
   grep -qxF "$entry" "$work/files" || fail "the .deb lacks $entry"
 done
 ! grep -q '^\./usr/bin/launcher' "$work/files" || fail "the .deb puts a bare launcher in /usr/bin"

@@ -1,0 +1,40 @@
+/* Interrupts the modern way: irqset puts a handler in IntrTable, irqenable
+   and irqdisable change IE. The display asks for its interrupts only when
+   its DISPSTAT bit is set, so those bits follow IE; IME is switched on by
+   irqenable and left on. IME is off while IE and DISPSTAT change, so that
+   no interrupt sees them half done. */
+#define IE (*(volatile unsigned short *)0x04000200)
+#define IME (*(volatile unsigned short *)0x04000208)
+#define DISPSTAT (*(volatile unsigned short *)0x04000004)
+
+#define DISPLAY_IRQS 0x0007u /* VBlank, HBlank, VCount */
+
+extern void (*IntrTable[14])(void);
+
+/* Bits 0-2 of IE (VBlank, HBlank, VCount) are bits 3-5 of DISPSTAT. */
+static unsigned short displaybits(unsigned int mask) {
+    return (unsigned short)((mask & DISPLAY_IRQS) << 3);
+}
+
+__attribute__((weak)) void irqset(unsigned int mask, void (*handler)(void)) {
+    for (int bit = 0; bit < 14; bit++) {
+        if (mask & (1u << bit)) {
+            IntrTable[bit] = handler;
+        }
+    }
+}
+
+__attribute__((weak)) void irqenable(unsigned int mask) {
+    IME = 0;
+    DISPSTAT |= displaybits(mask);
+    IE |= (unsigned short)(mask & 0x3FFFu);
+    IME = 1;
+}
+
+__attribute__((weak)) void irqdisable(unsigned int mask) {
+    unsigned short ime = IME;
+    IME = 0;
+    IE &= (unsigned short)~mask;
+    DISPSTAT &= (unsigned short)~displaybits(mask);
+    IME = ime;
+}
