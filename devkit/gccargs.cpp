@@ -55,7 +55,7 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         // calls back into it (_write), and the maths library (sin, sqrt, ...):
         // a program gets only what it uses.
         args.insert(args.end(), {"-Wl,--start-group", lib + "libquillfen.a", "-lc", "-lm",
-                                 "-Wl,--end-group", "-Wl,--no-warn-rwx-segments"});
+                                 "-Wl,--end-group"});
     }
     return args;
 }

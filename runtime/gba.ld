@@ -12,13 +12,23 @@ MEMORY {
     ewram (rwx) : ORIGIN = 0x02000000, LENGTH = 256K
 }
 
+/* One load segment per kind of contents, with its rights: nothing is both
+   written and run, so no linker warns of a writable, executable segment
+   (code in IWRAM is run, and written only by the startup code's copy). */
+PHDRS {
+    rom       PT_LOAD FLAGS(5);  /* read, execute */
+    iwramcode PT_LOAD FLAGS(5);
+    iwramdata PT_LOAD FLAGS(6);  /* read, write */
+    ewram     PT_LOAD FLAGS(6);
+}
+
 SECTIONS {
     .text : {
         KEEP(*(.text.crt0))
         *(.text .text.* .gnu.linkonce.t.*)
         *(.glue_7 .glue_7t .vfp11_veneer .v4_bx)
         . = ALIGN(4);
-    } > rom
+    } > rom :rom
 
     .rodata : {
         *(.rodata .rodata.* .gnu.linkonce.r.*)
@@ -57,7 +67,7 @@ SECTIONS {
         *(.iwram .iwram.* .iwram_code)
         . = ALIGN(4);
         __iwram_end = .;
-    } > iwram AT > rom
+    } > iwram AT > rom :iwramcode
     __iwram_lma = LOADADDR(.iwram);
 
     .data : ALIGN(4) {
@@ -65,7 +75,7 @@ SECTIONS {
         *(.data .data.* .gnu.linkonce.d.* .iwram_data .iwram_data.*)
         . = ALIGN(4);
         __data_end = .;
-    } > iwram AT > rom
+    } > iwram AT > rom :iwramdata
     __data_lma = LOADADDR(.data);
 
     .bss (NOLOAD) : ALIGN(4) {
@@ -80,7 +90,7 @@ SECTIONS {
         *(.ewram .ewram.*)
         . = ALIGN(4);
         __ewram_end = .;
-    } > ewram AT > rom
+    } > ewram AT > rom :ewram
     __ewram_lma = LOADADDR(.ewram);
 
     /* Zeroed EWRAM data: cleared by the startup code, no room in the ROM. */
