@@ -181,12 +181,6 @@ if [ -n "$root" ]; then
   measure "Debian 13's cross toolchain" runroot "$inroot/drive_c/devkitadv" "$root$inroot/work"
 fi
 
-# Replace the section in bench/results.md, or add it at the end.
-results=$top/bench/results.md
-touch "$results"
-awk -v file="$section" '
-  /^## / { skipping = ($0 == "## Compile options for old programs") }
-  !skipping { print }
-' "$results" >"$work/results.md"
-{ cat "$work/results.md"; echo; cat "$section"; } | cat -s >"$results"
+"$top/bench/section.sh" "$section"
+cat "$section"; } | cat -s >"$results"
 cat "$section"

@@ -106,14 +106,5 @@ section=$work/section.md
   echo "of IWRAM (\`memory.o\`, section .iwram); the example's ROM is now $example bytes."
 } >"$section"
 
-# Replace this section in bench/results.md, or add it at the end.
-results=bench/results.md
-awk -v file="$section" '
-  /^## / && skipping { skipping = 0; print "" }
-  /^## memcpy and memset in a ROM$/ { while ((getline line < file) > 0) print line; done = 1; skipping = 1; next }
-  skipping { next }
-  { print }
-  END { if (!done) { print ""; while ((getline line < file) > 0) print line } }
-' "$results" >"$work/results.md"
-cp "$work/results.md" "$results"
+bench/section.sh "$section"
 cat "$section"

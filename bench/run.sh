@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Measures what Quillfen costs beyond what it must spend, and writes the
-# table to bench/results.md. Not part of the tests: run it by hand,
+# Measures what Quillfen costs beyond what it must spend, and writes its
+# section of bench/results.md. Not part of the tests: run it by hand,
 #   bench/run.sh
 # on a quiet machine. It takes about five minutes.
 set -euo pipefail
@@ -85,12 +85,12 @@ row() {
 }
 
 {
-  echo "# Benchmark results"
+  echo "## What a build run costs"
   echo
   echo "Made by \`bench/run.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores, $runs runs each"
   echo "(hyperfine $(hyperfine --version | cut -d' ' -f2); times in ms)."
   echo
-  echo "## A full run with a no-op toolchain (the physical limit is 9000 ms of waits)"
+  echo "### A full run with a no-op toolchain (the physical limit is 9000 ms of waits)"
   echo
   echo "| command | median | min | max | CPU (user + system, mean) |"
   echo "|---|---|---|---|---|"
@@ -106,7 +106,7 @@ row() {
   echo "| Quillfen's peak memory (max RSS) | $quillfen_kib KiB | under 4096 KiB | $(verdict "$quillfen_kib" 4096) |"
   echo "| the shell script's peak memory | $script_kib KiB | | |"
   echo
-  echo "## The example with the real cross toolchain"
+  echo "### The example with the real cross toolchain"
   echo
   echo "| command | median | min | max | CPU (user + system, mean) |"
   echo "|---|---|---|---|---|"
@@ -115,7 +115,7 @@ row() {
   echo
   echo "Ratio of the medians: $ratio (goal: within 1 % of 1: $(awk -v r="$ratio" 'BEGIN { print (r > 0.99 && r < 1.01) ? "met" : "NOT met" }'))."
   echo
-  echo "## Removal of stale files (a run that ends after the first wait)"
+  echo "### Removal of stale files (a run that ends after the first wait)"
   echo
   echo "Baseline with no stale file: $(ms "$base") ms. Below some thousand files the cost is"
   echo "lost in the noise of the run; above it, the time per file stays flat: linear growth."
@@ -123,5 +123,6 @@ row() {
   echo "| stale *.o files | median run | above the baseline | per file (µs) |"
   echo "|---|---|---|---|"
   printf '%s' "$removal_rows"
-} >bench/results.md
-cat bench/results.md
+} >"$work/section.md"
+bench/section.sh "$work/section.md"
+cat "$work/section.md"
