@@ -54,8 +54,8 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         // The runtime's archive in a group with the C library, whose stdio
         // calls back into it (_write), and the maths library (sin, sqrt, ...):
         // a program gets only what it uses.
-        args.insert(args.end(), {"-Wl,--start-group", lib + "libquillfen.a", "-lc", "-lm",
-                                 "-Wl,--end-group"});
+        args.insert(args.end(),
+                    {"-Wl,--start-group", lib + "libquillfen.a", "-lc", "-lm", "-Wl,--end-group"});
     }
     return args;
 }
