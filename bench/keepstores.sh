@@ -182,5 +182,4 @@ if [ -n "$root" ]; then
 fi
 
 "$top/bench/section.sh" "$section"
-cat "$section"; } | cat -s >"$results"
 cat "$section"
