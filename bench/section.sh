@@ -15,5 +15,5 @@ awk -v file="$1" -v heading="$heading" '
   /^## / { skipping = ($0 == heading); if (skipping) section() }
   !skipping { print }
   END { if (!placed) { print ""; section() } }
-' "$results" | cat -s >"$new"
+' "$results" | cat -s | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' >"$new"
 cp "$new" "$results"
