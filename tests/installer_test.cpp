@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "crossrom.h"
 #include "harness.h"
 
 namespace fs = std::filesystem;
@@ -110,27 +111,17 @@ TEST_F(Installer, InstallsBuildsAndUninstallsCleanly) {
 
     // Debian's cross compiler where MSYS2 puts its own; the launcher, found
     // by name by a new cmd.exe, finds Quillfen in turn.
-    std::string tools = drivec + "/msys64/mingw64/bin";
-    fs::create_directories(tools);
-    for (const char *name : {"arm-none-eabi-gcc.exe", "arm-none-eabi-objcopy.exe"}) {
-        fs::copy_file(QF_DEBIANCROSS, tools + "/" + name);
-    }
-    fs::create_symlink("/bin/sh", tools + "/sh.exe");
+    placedebiancross(drivec + "/msys64/mingw64/bin");
     std::string game = drivec + "/games/hello";
     fs::create_directories(game);
     fs::copy_file(QF_EXAMPLE, game + "/main.c");
     runresult built = wine(game, {"cmd", "/c", "launcher"});
     EXPECT_EQ(built.status, 0) << built.output;
     EXPECT_NE(built.output.find("ROM Built! \x02"), std::string::npos) << built.output;
-    std::string linuxfolder = makefolder();
-    fs::copy_file(QF_EXAMPLE, linuxfolder + "/main.c");
-    runoptions options;
-    options.terminal = false;
-    options.input = indevnull;
-    EXPECT_EQ(runin(QF_QUILLFEN, linuxfolder, options).status, 0);
-    EXPECT_TRUE(readfile(game + "/main.gba") == readfile(linuxfolder + "/main.gba"))
+    std::string linuxrom = linuxexamplerom();
+    ASSERT_GT(linuxrom.size(), 0xC0u) << "the Linux build made no ROM";
+    EXPECT_TRUE(readfile(game + "/main.gba") == linuxrom)
         << "the ROM differs from the Linux build's";
-    removefolder(linuxfolder);
 
     // "Build with Quillfen" on the background of a folder, and of drive C's
     // root: Explorer gives "%V." as "C:\games\empty (1)." and "C:\.". The

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "crossrom.h"
 #include "harness.h"
 #include "mgbarun.h"
 #include "screen.h"
@@ -337,11 +338,7 @@ TEST_F(WinKit, ToolMessagesShowInTheColourQuillfenSet) {
 TEST_F(WinKit, ExampleRomIsTheLinuxRomAndBoots) {
     // Debian's cross compiler behind the kit, on PATH, in a folder with blanks.
     std::string tools = project + "/cross tools";
-    fs::create_directories(tools);
-    for (const char *name : {"arm-none-eabi-gcc.exe", "arm-none-eabi-objcopy.exe"}) {
-        fs::copy_file(QF_DEBIANCROSS, tools + "/" + name);
-    }
-    fs::create_symlink("/bin/sh", tools + "/sh.exe");
+    placedebiancross(tools);
     std::string game = project + "/my game (1)";
     fs::create_directories(game);
     fs::copy_file(QF_EXAMPLE, game + "/main.c");
@@ -351,16 +348,8 @@ TEST_F(WinKit, ExampleRomIsTheLinuxRomAndBoots) {
     EXPECT_NE(run.output.find("ROM Built! \x02"), std::string::npos) << run.output;
     std::string windowsrom = readfile(game + "/main.gba");
 
-    std::string linuxfolder = makefolder();
-    fs::copy_file(QF_EXAMPLE, linuxfolder + "/main.c");
-    runoptions options;
-    options.terminal = false;
-    options.input = indevnull;
-    runresult linuxrun = runin(QF_QUILLFEN, linuxfolder, options);
-    EXPECT_EQ(linuxrun.status, 0) << linuxrun.output;
-    std::string linuxrom = readfile(linuxfolder + "/main.gba");
-    removefolder(linuxfolder);
-    ASSERT_GT(linuxrom.size(), 0xC0u);
+    std::string linuxrom = linuxexamplerom();
+    ASSERT_GT(linuxrom.size(), 0xC0u) << "the Linux build made no ROM";
     EXPECT_TRUE(windowsrom == linuxrom)
         << "the ROMs differ: " << windowsrom.size() << " and " << linuxrom.size() << " bytes";
 

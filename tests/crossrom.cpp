@@ -1,0 +1,27 @@
+#include "crossrom.h"
+
+#include <filesystem>
+
+#include "harness.h"
+
+namespace fs = std::filesystem;
+
+void placedebiancross(const std::string &folder) {
+    fs::create_directories(folder);
+    for (const char *name : {"arm-none-eabi-gcc.exe", "arm-none-eabi-objcopy.exe"}) {
+        fs::copy_file(QF_DEBIANCROSS, folder + "/" + name);
+    }
+    fs::create_symlink("/bin/sh", folder + "/sh.exe");
+}
+
+std::string linuxexamplerom() {
+    std::string folder = makefolder();
+    fs::copy_file(QF_EXAMPLE, folder + "/main.c");
+    runoptions options;
+    options.terminal = false;
+    options.input = indevnull;
+    bool built = runin(QF_QUILLFEN, folder, options).status == 0;
+    std::string rom = built ? readfile(folder + "/main.gba") : std::string();
+    removefolder(folder);
+    return rom;
+}
