@@ -31,6 +31,14 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         // Signed arithmetic wraps around, as the random number generators of
         // tutorials expect.
         "-fwrapv",
+        // Cartridge SRAM has an 8-bit bus: a word read gives one byte four
+        // times, a word store keeps one byte. GCC writes memcpy of up to 64
+        // bytes, memset of up to 16 and small memmoves as word loads and stores
+        // of its own; without these builtins every such call reaches the
+        // runtime's routines, which go byte by byte in SRAM.
+        "-fno-builtin-memcpy",
+        "-fno-builtin-memset",
+        "-fno-builtin-memmove",
         // Old C stays compilable on GCC 14, which made these errors: a call
         // of an undeclared function, an implicit int, int and pointer mixed up.
         // Each stays a warning. Two more that GCC 12 does not know by name

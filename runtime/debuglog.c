@@ -3,8 +3,9 @@
    error; a line longer than a message can hold goes out in pieces of 256
    bytes. mGBA answers 0x1DEA when 0xC0DE is written to its enable register;
    where nothing answers (the console itself, other emulators) the output is
-   dropped at once. newlib's stdio writes through _write, so printf and
-   puts arrive here; this file is linked only into programs that use them.
+   dropped at once. newlib's stdio writes through _write, and so do the
+   standard streams that stdstreams.c gives picolibc's, so printf and puts
+   arrive here; this file is linked only into programs that use them.
 
    The text of a message is written straight into mGBA's buffer at
    0x04FFF600; writing level | 0x100 to 0x04FFF700 sends it. The buffer
@@ -81,3 +82,7 @@ __attribute__((weak)) int _write(int file, const char *data, int length) {
     }
     return length;
 }
+
+/* picolibc, and a program that writes to a descriptor itself, call it by its
+   POSIX name. */
+int write(int file, const char *data, int length) __attribute__((weak, alias("_write")));

@@ -2,7 +2,9 @@
    machine without files: the streams are character devices (so that standard
    output is line buffered), reading gives end of file, seeking and closing
    do nothing. Writing is in debuglog.c. Linked only into programs that use
-   stdio. */
+   stdio. newlib calls the names with an underscore; picolibc, and programs
+   themselves, the POSIX names, which are weak aliases of the same
+   functions. */
 #include <errno.h>
 #include <sys/stat.h>
 
@@ -36,3 +38,9 @@ __attribute__((weak)) int _lseek(int file, int offset, int whence) {
     (void)whence;
     return 0;
 }
+
+int read(int file, char *data, int length) __attribute__((weak, alias("_read")));
+int close(int file) __attribute__((weak, alias("_close")));
+int fstat(int file, struct stat *st) __attribute__((weak, alias("_fstat")));
+int isatty(int file) __attribute__((weak, alias("_isatty")));
+int lseek(int file, int offset, int whence) __attribute__((weak, alias("_lseek")));

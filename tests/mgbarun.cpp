@@ -33,7 +33,7 @@ struct mLogger collectlogger = {collectlog, nullptr};
 // Runs frames until done(core) or maxframes have run.
 template <typename Done>
 romscreen run(const std::string &path, int maxframes, const std::vector<std::uint32_t> &addresses,
-              Done done) {
+              Done done, const std::string &savefile = std::string()) {
     romscreen screen;
     mLogSetDefaultLogger(&collectlogger);
     struct mCore *core = mCoreFind(path.c_str());
@@ -46,7 +46,12 @@ romscreen run(const std::string &path, int maxframes, const std::vector<std::uin
     screen.pixels.assign(static_cast<std::size_t>(screen.width) * screen.height, 0);
     core->setVideoBuffer(core, screen.pixels.data(), screen.width);
     mCoreInitConfig(core, nullptr);
-    if (mCoreLoadFile(core, path.c_str())) {
+    bool loaded = mCoreLoadFile(core, path.c_str());
+    if (loaded && !savefile.empty()) {
+        struct VFile *save = VFileOpen(savefile.c_str(), O_RDWR | O_CREAT);
+        loaded = save != nullptr && core->loadSave(core, save);
+    }
+    if (loaded) {
         core->reset(core);
         while (screen.frames < maxframes && !done(core)) {
             core->runFrame(core);
@@ -65,8 +70,10 @@ romscreen run(const std::string &path, int maxframes, const std::vector<std::uin
 
 }  // namespace
 
-romscreen runrom(const std::string &path, int frames, const std::vector<std::uint32_t> &addresses) {
-    return run(path, frames, addresses, [](struct mCore *) { return false; });
+romscreen runrom(const std::string &path, int frames, const std::vector<std::uint32_t> &addresses,
+                 const std::string &savefile) {
+    return run(
+        path, frames, addresses, [](struct mCore *) { return false; }, savefile);
 }
 
 romscreen runromuntil(const std::string &path, int maxframes, std::uint32_t address,

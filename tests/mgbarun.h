@@ -32,8 +32,11 @@ struct romscreen {
 };
 
 // Boots the image, runs the frames, then reads the 32-bit words at addresses.
+// With a savefile, the cartridge's save memory is that file (made when it is
+// missing, written back when the run ends), as mGBA keeps a game's .sav.
 romscreen runrom(const std::string &path, int frames,
-                 const std::vector<std::uint32_t> &addresses = {});
+                 const std::vector<std::uint32_t> &addresses = {},
+                 const std::string &savefile = std::string());
 
 // Boots the image and runs frames until the 32-bit word at `address` reads
 // `value`, at most maxframes of them, then reads the words at addresses.

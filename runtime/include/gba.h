@@ -12,7 +12,7 @@
  *   3. where your code and data go: IWRAM_CODE, EWRAM_DATA, ...
  *   4. interrupts: irqset, irqenable, irqdisable
  *   5. the BIOS calls: VBlankIntrWait, Div, CpuSet, LZ77UnCompWram, ...
- *   6. save memory: SAVE_TYPE
+ *   6. save memory: SAVE_TYPE, sramsave, sramload, ...
  *   7. debug output: printf in mGBA's log
  *
  * The registers are volatile: every read and write you write happens, in the
@@ -404,11 +404,40 @@ void SoundBias(unsigned int level); /* 0 or 1: ramps the sound bias */
 #define SAVE_TYPE(marker) \
     __attribute__((used, aligned(4))) static const char gba_save_type_[] = marker "\0\0\0"
 
+/* SRAM has an 8-bit bus: a byte at a time is all it takes. memcpy, memmove
+ * and memset go byte by byte when their destination or source is in SRAM,
+ * whatever the size, so
+ *
+ *     memcpy((void *)MEM_SRAM, &game, sizeof game);     saves a struct
+ *     memcpy(&game, (const void *)MEM_SRAM, sizeof game);  loads it
+ *
+ * are exact. A struct or its fields used in place in SRAM are not
+ * (*(struct save *)MEM_SRAM = game, or ->score): GCC reads and writes them
+ * as words. Use memcpy or these helpers, which count from the start of
+ * SRAM (offset 0 to 32767):
+ *
+ *   sramsave(offset, data, size)     writes size bytes of data
+ *   sramload(offset, data, size)     reads them back into data
+ *   sramcompare(offset, data, size)  0 when SRAM holds the same size bytes,
+ *                                    else < 0 or > 0 as memcmp
+ *   sramlength(offset)               the length of the text saved there, up
+ *                                    to its terminating 0 (strlen for SRAM)
+ *
+ * strlen, strcmp, memcmp and the other string functions must not read SRAM:
+ * they read whole words, and a word read of SRAM gives one byte four times.
+ */
+void sramsave(unsigned int offset, const void *data, unsigned int size);
+void sramload(unsigned int offset, void *data, unsigned int size);
+int sramcompare(unsigned int offset, const void *data, unsigned int size);
+unsigned int sramlength(unsigned int offset);
+
 /* ---- 7. Debug output ------------------------------------------------------
  *
  * printf, puts and everything else written to standard output or standard
  * error (#include <stdio.h>) shows in mGBA's log, one message per line:
- * Tools > View Logs... in mGBA. On a real console it goes nowhere.
+ * Tools > View Logs... in mGBA. On a real console it goes nowhere. The C
+ * library is the toolchain's, newlib or picolibc; both print the same way.
+ * A line still unfinished when main returns is sent then.
  *
  *     printf("score %d\n", score);
  */

@@ -1,0 +1,38 @@
+#include "rombuild.h"
+
+#include "harness.h"
+
+namespace {
+
+bool tool(const std::string &devkit, const std::string &folder, const std::string &name,
+          std::vector<std::string> args, std::string &output) {
+    runoptions options;
+    options.terminal = false;
+    options.args = std::move(args);
+    runresult run = runin(devkit + "/" + name, folder, options);
+    output += run.output;
+    return !run.timedout && run.status == 0;
+}
+
+}  // namespace
+
+builtrom buildrom(const std::string &devkit, const std::string &folder, const std::string &source) {
+    builtrom result;
+    writefile(folder + "/main.c", source);
+    result.ok = tool(devkit, folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"},
+                     result.output) &&
+                tool(devkit, folder, "bin/gcc",
+                     {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"}, result.output) &&
+                tool(devkit, folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"},
+                     result.output);
+    result.rom = folder + "/main.gba";
+    return result;
+}
+
+std::vector<std::uint32_t> wordsfrom(std::uint32_t start, int count) {
+    std::vector<std::uint32_t> addresses;
+    for (int i = 0; i < count; ++i) {
+        addresses.push_back(start + 4u * static_cast<std::uint32_t>(i));
+    }
+    return addresses;
+}
