@@ -5,7 +5,10 @@
  * (WAITCNT 0) and with those the runtime's startup code sets (0x4317). The
  * figures go to the words at 0x0203FF00: "DONE", the timers' own cost, then
  * for each wait setting and case the cycles of ours, newlib's and the DMA (0
- * where a DMA cannot do it). */
+ * where a DMA cannot do it), then four words on what the SRAM rule costs a
+ * small copy of constant size (WAITCNT 0x4317): memcpy(d, s, 16) as the
+ * wrapper compiles it (a call), the same as GCC's own inline code (a struct
+ * copy), memset(d, 0x5A, 16) as a call, and as four word stores. */
 #include <stddef.h>
 #include <string.h>
 
@@ -117,6 +120,25 @@ int main(void) {
             }
         }
     }
+    /* Small copies of constant size, EWRAM to EWRAM, with 0x4317 still set. */
+    struct sixteen {
+        unsigned int words[4];
+    };
+    start();
+    unsigned int overhead = stop();
+    volatile unsigned int *small = &RESULTS[2 + 2 * CASES * 3];
+    start();
+    memcpy(EWDEST, EWSOURCE, 16);
+    small[0] = stop() - overhead;
+    start();
+    *(struct sixteen *)EWDEST = *(const struct sixteen *)EWSOURCE;
+    small[1] = stop() - overhead;
+    start();
+    memset(EWDEST, 0x5A, 16);
+    small[2] = stop() - overhead;
+    start();
+    *(struct sixteen *)EWDEST = (struct sixteen){{0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A, 0x5A5A5A5A}};
+    small[3] = stop() - overhead;
     RESULTS[0] = 0x454E4F44; /* "DONE" */
     for (;;) {
     }

@@ -41,7 +41,7 @@ names=("copy 16 KiB EWRAM → EWRAM" "copy 16 KiB IWRAM → EWRAM" "fill 16 KiB 
   "fill 64 bytes of EWRAM")
 goals=(1 1 1 0 0 0 0 0 0 0 0)
 cases=${#names[@]}
-mapfile -t words < <(build/tests/romwords "$work/main.gba" 0x0203FF00 $((2 + 2 * cases * 3)) 2>/dev/null)
+mapfile -t words < <(build/tests/romwords "$work/main.gba" 0x0203FF00 $((2 + 2 * cases * 3 + 4)) 2>/dev/null)
 [ "${words[0]}" = 0x454e4f44 ] || { echo "the benchmark ROM did not finish" >&2; exit 1; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "—"; else printf "%.3f", a / b }'; }
@@ -106,5 +106,66 @@ section=$work/section.md
   echo "of IWRAM (\`memory.o\`, section .iwram); the example's ROM is now $example bytes."
 } >"$section"
 
+bench/section.sh "$section"
+cat "$section"
+
+# What the SRAM rule costs: the wrapper compiles memcpy, memset and memmove
+# as calls (-fno-builtin-memcpy -fno-builtin-memset -fno-builtin-memmove),
+# never as GCC's inline word loads and stores. The small constant copies of
+# bench/memory.c, and bench/cpu/main.c compiled with the wrapper's options
+# and with the same less those three.
+small=$((2 + 2 * cases * 3))
+mapfile -t wrapper < <("$devkit/bin/gcc" -v -c -x c /dev/null -o /dev/null 2>&1 |
+  sed -n 's/^COLLECT_GCC_OPTIONS=//p' | head -1 | tr ' ' '\n' | tr -d "'" |
+  grep -vE '^(-v|-c|-o|/dev/null|-mfloat-abi=.*|-marm|-mlibarch=.*|-march=.*)$')
+rule=(-fno-builtin-memcpy -fno-builtin-memset -fno-builtin-memmove)
+for option in "${rule[@]}"; do
+  printf '%s\n' "${wrapper[@]}" | grep -qx -- "$option" ||
+    { echo "the wrapper does not pass $option" >&2; exit 1; }
+done
+mapfile -t without < <(printf '%s\n' "${wrapper[@]}" | grep -vxF -e "${rule[0]}" -e "${rule[1]}" -e "${rule[2]}")
+for variant in with without; do
+  mkdir -p "$work/cpu-$variant"
+  cp bench/cpu/main.c "$work/cpu-$variant/main.c"
+done
+(cd "$work/cpu-with" && "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c)
+(cd "$work/cpu-without" && arm-none-eabi-gcc "${without[@]}" -c -O3 -mthumb-interwork main.c)
+for variant in with without; do
+  (cd "$work/cpu-$variant" && "$devkit/bin/gcc" -marm -mthumb-interwork -o main.elf main.o &&
+    "$devkit/bin/objcopy" -O binary main.elf main.gba)
+  build/tests/romrun "$work/cpu-$variant/main.gba" 300 >"$work/cpu-$variant/results" 2>/dev/null
+  grep -qx done "$work/cpu-$variant/results" || { echo "the CPU benchmark did not finish" >&2; exit 1; }
+done
+
+section=$work/sram.md
+{
+  echo "## What exact copies in SRAM cost"
+  echo
+  echo "Made by \`bench/memory.sh\` on $(date +%Y-%m-%d) with $(arm-none-eabi-gcc --version | head -1)."
+  echo "SRAM takes bytes only, so the wrapper compiles with \`${rule[*]}\`: every"
+  echo "memcpy, memset and memmove is a call of the runtime's routine, which goes byte by byte in"
+  echo "SRAM, instead of GCC's inline word loads and stores for a constant size (memcpy up to 64"
+  echo "bytes, memset up to 16). Larger copies were calls before as well."
+  echo
+  echo "Small copies of constant size, EWRAM to EWRAM, WAITCNT 0x4317 (cycles):"
+  echo
+  echo "| case | a call (the wrapper) | GCC's inline code | call / inline |"
+  echo "|---|---|---|---|"
+  echo "| memcpy(d, s, 16) | $((words[small])) | $((words[small + 1])) | $(ratio $((words[small])) $((words[small + 1]))) |"
+  echo "| memset(d, 0x5A, 16) | $((words[small + 2])) | $((words[small + 3])) | $(ratio $((words[small + 2])) $((words[small + 3]))) |"
+  echo
+  echo "\`bench/cpu/main.c\` (ARM code in ROM, CPU cycles counted by the ROM; the same checksums"
+  echo "both ways), compiled with the wrapper's options less the three, and with them:"
+  echo
+  echo "| kernel | cycles without | cycles with | with / without |"
+  echo "|---|---|---|---|"
+  join <(grep -v done "$work/cpu-without/results" | sort) <(grep -v done "$work/cpu-with/results" | sort) |
+    awk '{ if ($3 != $5) { print "checksums differ: " $0 > "/dev/stderr"; exit 1 }
+           printf "| %s | %d | %d | %.3f |\n", $1, $2, $4, $4 / $2; b += $2; a += $4 }
+         END { printf "| all seven | %d | %d | %.3f |\n", b, a, a / b }'
+  echo
+  echo "Code size of main.o: $(arm-none-eabi-size "$work/cpu-without/main.o" | awk 'NR == 2 { print $1 }')" \
+    "bytes without, $(arm-none-eabi-size "$work/cpu-with/main.o" | awk 'NR == 2 { print $1 }') bytes with."
+} >"$section"
 bench/section.sh "$section"
 cat "$section"
