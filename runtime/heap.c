@@ -1,5 +1,6 @@
 /* The heap for newlib's malloc: the rest of EWRAM after the program's own
-   EWRAM data, up to its end. Linked only into programs that use malloc. */
+   EWRAM data, up to its end. Linked only into programs that use malloc.
+   picolibc's malloc has an sbrk of its own over the same two symbols. */
 #include <errno.h>
 #include <stddef.h>
 
