@@ -135,11 +135,13 @@ static inline int winname(const char *project, const char *current, const char *
             }
             /* The folder below the project, for the message. */
             const char *inside = length > base ? found + base + 1 : "";
+            const char *a = strcmp(first, entry->d_name) < 0 ? first : entry->d_name;
+            const char *b = a == first ? entry->d_name : first;
             snprintf(out, WINNAME_MAX,
                      "%s: \"%s%s%s\" and \"%s%s%s\" differ only in letter case, and Windows "
                      "does not tell them apart: rename one of them.\n",
-                     name, inside, *inside != '\0' ? "/" : "", first, inside,
-                     *inside != '\0' ? "/" : "", entry->d_name);
+                     name, inside, *inside != '\0' ? "/" : "", a, inside,
+                     *inside != '\0' ? "/" : "", b);
             closedir(folder);
             return WINNAME_CLASH;
         }
