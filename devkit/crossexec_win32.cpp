@@ -76,56 +76,50 @@ std::vector<std::wstring> subfolders(const std::wstring &folder) {
     return names;
 }
 
-// The install roots of Arm's toolchain installers: the current name and the
-// name before 2022 (GCC 10), each under both Program Files folders.
-std::vector<std::wstring> armroots() {
-    std::vector<std::wstring> roots;
-    std::vector<std::wstring> programfiles;
+// Where the usual installers put the tool, for this system's Program Files
+// folders.
+std::vector<toolplace> installplaces() {
+    std::vector<std::string> programfiles;
     for (const wchar_t *name : {L"ProgramFiles(x86)", L"ProgramFiles"}) {
-        std::wstring value = environment(name);
+        std::string value = narrow(environment(name));
         if (!value.empty() &&
             std::find(programfiles.begin(), programfiles.end(), value) == programfiles.end()) {
             programfiles.push_back(value);
         }
     }
-    for (const wchar_t *vendor :
-         {L"Arm GNU Toolchain arm-none-eabi", L"GNU Arm Embedded Toolchain"}) {
-        for (const std::wstring &folder : programfiles) {
-            roots.push_back(folder + L"\\" + vendor);
-        }
-    }
-    return roots;
+    return toolplaces(programfiles);
 }
 
-// Every version folder's bin under the Arm roots, newest first.
-std::vector<std::wstring> armfolders() {
+// The folders to look in after PATH: every version folder's bin under the
+// places of versions, newest first, then the other places in their order.
+std::vector<std::wstring> installfolders() {
     std::vector<std::pair<std::string, std::wstring>> versions;
-    for (const std::wstring &root : armroots()) {
+    std::vector<std::wstring> folders;
+    for (const toolplace &place : installplaces()) {
+        if (!place.versions) {
+            folders.push_back(widen(place.folder));
+            continue;
+        }
+        std::wstring root = widen(place.folder);
         for (const std::wstring &name : subfolders(root)) {
             versions.emplace_back(narrow(name), root + L"\\" + name + L"\\bin");
         }
     }
     std::stable_sort(versions.begin(), versions.end(),
                      [](const auto &a, const auto &b) { return newerversion(a.first, b.first); });
-    std::vector<std::wstring> folders;
+    std::vector<std::wstring> ordered;
     for (const auto &version : versions) {
-        folders.push_back(version.second);
+        ordered.push_back(version.second);
     }
-    return folders;
+    ordered.insert(ordered.end(), folders.begin(), folders.end());
+    return ordered;
 }
-
-const wchar_t *const fixedfolders[] = {
-    L"C:\\devkitPro\\devkitARM\\bin",
-    L"C:\\msys64\\mingw64\\bin",
-    L"C:\\msys64\\ucrt64\\bin",
-};
 
 std::wstring findcross(const std::wstring &program) {
     std::vector<std::wstring> folders = pathfolders();
-    for (const std::wstring &folder : armfolders()) {
+    for (const std::wstring &folder : installfolders()) {
         folders.push_back(folder);
     }
-    folders.insert(folders.end(), std::begin(fixedfolders), std::end(fixedfolders));
     for (std::wstring folder : folders) {
         if (folder.back() != L'\\' && folder.back() != L'/') {
             folder += L'\\';
@@ -138,22 +132,17 @@ std::wstring findcross(const std::wstring &program) {
 }
 
 void notfound(const std::string &program) {
-    std::string armplaces;
-    for (const std::wstring &root : armroots()) {
-        armplaces += "  " + narrow(root) + "\\<version>\\bin\n";
-    }
     std::fprintf(
         stderr,
         "The ARM cross toolchain was not found: %s is in no folder of PATH, nor in\n"
-        "%s  C:\\devkitPro\\devkitARM\\bin\n  C:\\msys64\\mingw64\\bin\n"
-        "  C:\\msys64\\ucrt64\\bin\n"
+        "%s"
         "Install one of these, then build again:\n"
         "  Arm GNU Toolchain, the arm-none-eabi installer for Windows:\n"
         "    https://developer.arm.com/downloads/-/arm-gnu-toolchain-downloads\n"
         "  devkitARM, with devkitPro's installer: https://devkitpro.org/wiki/Getting_Started\n"
         "  MSYS2 (https://www.msys2.org), then in its shell:\n"
         "    pacman -S mingw-w64-x86_64-arm-none-eabi-gcc\n",
-        program.c_str(), armplaces.c_str());
+        program.c_str(), toolplacelist(installplaces()).c_str());
 }
 
 // A standard handle that the tool can inherit, or the handle as it is when

@@ -69,3 +69,25 @@ bool newerversion(const std::string &a, const std::string &b) {
     }
     return a < b;
 }
+
+std::vector<toolplace> toolplaces(const std::vector<std::string> &programfiles) {
+    std::vector<toolplace> places;
+    for (const char *vendor : {"Arm GNU Toolchain arm-none-eabi", "GNU Arm Embedded Toolchain"}) {
+        for (const std::string &folder : programfiles) {
+            places.push_back({folder + "\\" + vendor, true});
+        }
+    }
+    for (const char *folder :
+         {"C:\\devkitPro\\devkitARM\\bin", "C:\\msys64\\mingw64\\bin", "C:\\msys64\\ucrt64\\bin"}) {
+        places.push_back({folder, false});
+    }
+    return places;
+}
+
+std::string toolplacelist(const std::vector<toolplace> &places) {
+    std::string list;
+    for (const toolplace &place : places) {
+        list += "  " + place.folder + (place.versions ? "\\<version>\\bin\n" : "\n");
+    }
+    return list;
+}

@@ -3,8 +3,10 @@
 // memory layout and the system call stubs.
 #include "crossexec.h"
 #include "gccargs.h"
+#include "names.h"
 
 int main(int argc, char **argv) {
+    preparenames();
     return runcross("arm-none-eabi-gcc",
                     gccargs(devkitfolder(), folderseparator(), programarguments(argc, argv)));
 }

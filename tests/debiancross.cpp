@@ -5,7 +5,10 @@
 // ends it when this process ends, so the tool runs under sh.exe beside this
 // program (a link to /bin/sh), which leaves the exit status in a file that
 // this program waits for. The tool gets its real path as argv[0], from which
-// GCC finds its own parts.
+// GCC finds its own parts. A Windows compiler finds files by their Windows
+// names (any letter case, "\" between folders); Debian's gets the library
+// that drive C's Linux gcc loads for the same (QF_LINUX_NAMES, when there is
+// one).
 #include <windows.h>
 
 #include <cctype>
@@ -72,8 +75,12 @@ int wmain(int argc, wchar_t **argv) {
                          std::to_string(GetCurrentProcessId()) + "-" +
                          std::to_string(GetTickCount64()) + ".status";
 
-    std::string script = "f=" + shellquoted(status) +
-                         "; \"$0\" \"$@\"; s=$?; echo $s >\"$f.tmp\" && mv \"$f.tmp\" \"$f\"";
+    const std::string names = QF_LINUX_NAMES;
+    std::string preload = tool == QF_LINUX_GCC && !names.empty()
+                              ? "LD_PRELOAD=" + shellquoted(names) + " "
+                              : std::string();
+    std::string script = "f=" + shellquoted(status) + "; " + preload +
+                         "\"$0\" \"$@\"; s=$?; echo $s >\"$f.tmp\" && mv \"$f.tmp\" \"$f\"";
     std::wstring shell = folder + L"\\sh.exe";
     std::wstring line = L"\"" + shell + L"\" -c " + widen(quotedargument(script)) + L" " +
                         widen(quotedargument(tool));

@@ -11,12 +11,14 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAILED: $*"; exit 1; }
 
-# Builds the example with the given Quillfen in a fresh folder and checks
-# that the image carries the boot logo.
+# Builds the example with the given Quillfen in a fresh folder, its main.c
+# under the name given second if any, and checks that the image carries the
+# boot logo.
 buildrom() {
   local project
   project=$(mktemp -d "$work/project.XXXXXX")
   cp -r "$example/." "$project"
+  if [ $# -gt 1 ]; then mv "$project/main.c" "$project/$2"; fi
   if ! (cd "$project" && "$1" </dev/null >"$project/run.log" 2>&1); then
     cat "$project/run.log"
     fail "$1 did not build the example"
@@ -30,6 +32,8 @@ cmake --install "$build" --prefix "$work/installed" >/dev/null
 mv "$work/installed" "$work/moved"
 [ "$(readlink "$work/moved/bin/quillfen-launcher")" = ../lib/quillfen/bin/launcher ] ||
   fail "bin/quillfen-launcher is not the link to the launcher"
+[ -f "$work/moved/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/winnames.so" ] ||
+  fail "the install tree lacks winnames.so beside the wrappers"
 buildrom "$work/moved/bin/Quillfen"
 
 cpack --config "$build/CPackConfig.cmake" -G "TGZ;DEB" -B "$work/packages" >/dev/null
@@ -42,6 +46,7 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
              ./usr/lib/quillfen/bin/Quillfen ./usr/lib/quillfen/bin/launcher \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/gcc \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/objcopy \
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/bin/winnames.so \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/tools/gbafix \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/crt0.o \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/memory.o \
@@ -62,7 +67,7 @@ buildrom "$work/deb/usr/bin/Quillfen"
 
 mkdir "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
-buildrom "$(ls -d "$work"/tgz/*/)bin/Quillfen"
+buildrom "$(ls -d "$work"/tgz/*/)bin/Quillfen" MAIN.C
 
 if [ "$windows" != - ]; then
   cpack --config "$windows/CPackConfig.cmake" -G ZIP -B "$work/packages" >/dev/null

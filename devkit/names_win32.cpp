@@ -1,0 +1,4 @@
+#include "names.h"
+
+// Windows itself finds files by these names.
+void preparenames() {}

@@ -1,0 +1,139 @@
+// Projects written on Windows: file names with "\" between folders and in
+// another letter case than the files' own, built on Linux and under Wine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness.h"
+
+struct namesproject {
+    const char *name;
+    // Files by their path below the project folder; "../" ones lie outside.
+    std::vector<std::pair<std::string, std::string>> files;
+    // The word that main writes to 0x06000000, or 0 when the build must fail.
+    std::uint32_t value;
+    // Texts that the run shows, in this order: on Linux, and under Wine,
+    // where Windows's own probe of main.c finds one of two twins (empty: the
+    // same as on Linux).
+    std::vector<std::string> said;
+    std::vector<std::string> saidonwine;
+};
+
+// A main.c (by whatever name) that writes `value` where the test reads it.
+inline std::string writes(const std::string &includes, const std::string &value) {
+    return includes + "int main(void)\n{\n    *(volatile unsigned int *)0x06000000 = " + value +
+           ";\n    for (;;) {\n    }\n}\n";
+}
+
+inline const std::vector<namesproject> &namesprojects() {
+    static const std::vector<namesproject> projects = {
+        {"BackslashInclude",
+         {{"main.c", writes("#include \"gfx\\logo.h\"\n", "LOGO")},
+          {"gfx/logo.h", "#define LOGO 0x1090u\n"}},
+         0x1090u,
+         {"ROM Built!"},
+         {}},
+        // The header includes its neighbour, not the project's file of that
+        // name, and climbs back by "..\".
+        {"NestedBackslashIncludes",
+         {{"main.c", writes("#include \"gfx\\logo.h\"\n", "LOGO")},
+          {"gfx/logo.h",
+           "#include \"tiles.h\"\n#include \"..\\pal\\colors.h\"\n"
+           "#define LOGO (TILES + COLORS)\n"},
+          {"gfx/tiles.h", "#define TILES 0x20u\n"},
+          {"tiles.h", "#define TILES 0x99990000u\n"},
+          {"pal/colors.h", "#define COLORS 0x100u\n"}},
+         0x120u,
+         {"ROM Built!"},
+         {}},
+        {"OtherLetterCase",
+         {{"MAIN.C",
+           writes("#include \"saludIntro.h\"\n#include \"Pal\\Colors.h\"\n", "SALUD + COLORS")},
+          {"saludIntro.H", "#define SALUD 0x5A100u\n"},
+          {"pal/COLORS.H", "#define COLORS 0x3u\n"}},
+         0x5A103u,
+         {"ROM Built!"},
+         {}},
+        {"CaseTwinsTheExactOneIsTaken",
+         {{"main.c", writes("#include \"Data.h\"\n", "DATA")},
+          {"Data.h", "#define DATA 2u\n"},
+          {"DATA.H", "#define DATA 1u\n"}},
+         2u,
+         {"ROM Built!"},
+         {}},
+        {"CaseTwinsNeitherExactAreRefused",
+         {{"main.c", writes("#include \"data.h\"\n", "DATA")},
+          {"Data.h", "#define DATA 2u\n"},
+          {"DATA.H", "#define DATA 1u\n"}},
+         0,
+         {"data.h: \"DATA.H\" and \"Data.h\" differ only in letter case, and Windows does not "
+          "tell them apart: rename one of them.\n",
+          "Errors were found. The list is above."},
+         {}},
+        {"MainTwinsAreRefused",
+         {{"MAIN.C", writes("", "1u")}, {"Main.c", writes("", "2u")}},
+         0,
+         {"main.c: \"MAIN.C\" and \"Main.c\" differ only in letter case, and Windows does not "
+          "tell them apart: rename one of them.\n",
+          "The main.c file doesn't exist. Compilation failed."},
+         {"main.c: \"MAIN.C\" and \"Main.c\" differ only in letter case, and Windows does not "
+          "tell them apart: rename one of them.\n",
+          "Errors were found. The list is above."}},
+        // The file is there, two folders up, but outside the project.
+        {"ClimbingOutIsNotFollowed",
+         {{"main.c", writes("#include \"..\\..\\secret.h\"\n", "SECRET")},
+          {"../../secret.h", "#define SECRET 7u\n"}},
+         0,
+         {"..\\..\\secret.h: No such file or directory", "Errors were found. The list is above."},
+         {}},
+    };
+    return projects;
+}
+
+// Writes the project into `folder`, which lies two folders below a folder of
+// the test's own, for the "../" files.
+inline void writeproject(const namesproject &project, const std::string &folder) {
+    for (const auto &file : project.files) {
+        std::filesystem::path path = std::filesystem::path(folder) / file.first;
+        std::filesystem::create_directories(path.parent_path());
+        writefile(path.string(), file.second);
+    }
+}
+
+// Every entry below the project folder after a run: its own files and, when
+// it built, the three files that the commands name.
+inline std::set<std::string> expectedlisting(const namesproject &project) {
+    std::set<std::string> entries;
+    for (const auto &file : project.files) {
+        if (file.first.compare(0, 3, "../") == 0) {
+            continue;
+        }
+        entries.insert(file.first);
+        for (std::size_t at = file.first.find('/'); at != std::string::npos;
+             at = file.first.find('/', at + 1)) {
+            entries.insert(file.first.substr(0, at + 1));
+        }
+    }
+    if (project.value != 0) {
+        entries.insert({"main.o", "main.elf", "main.gba"});
+    }
+    return entries;
+}
+
+// Whether the output shows the texts in this order.
+inline bool saysinorder(const std::string &output, const std::vector<std::string> &texts) {
+    std::size_t at = 0;
+    for (const std::string &text : texts) {
+        at = output.find(text, at);
+        if (at == std::string::npos) {
+            return false;
+        }
+        at += text.size();
+    }
+    return true;
+}

@@ -1,0 +1,76 @@
+// The projects of winnames.h through the Windows kit under Wine, with
+// Debian's cross compiler behind it (see debiancross.cpp): each builds, or is
+// refused, as on Linux, and its ROM runs in mGBA.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "crossrom.h"
+#include "harness.h"
+#include "mgbarun.h"
+#include "winnames.h"
+
+namespace fs = std::filesystem;
+
+// Test names, not bytes, in the output.
+void PrintTo(const namesproject &project, std::ostream *out) { *out << project.name; }
+
+namespace {
+
+const std::string drivec = std::string(QF_WINKIT_PREFIX) + "/drive_c";
+
+// The Windows name of a path below the prefix's drive C.
+std::string windowsname(const std::string &path) {
+    std::string name = "C:" + path.substr(drivec.size());
+    for (char &c : name) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return name;
+}
+
+class WineNames : public ::testing::TestWithParam<namesproject> {};
+
+TEST_P(WineNames, BuildsThroughTheWindowsKit) {
+    const namesproject &project = GetParam();
+    fs::create_directories(drivec + "/tests");
+    std::string top = makefolder(drivec + "/tests");
+    ASSERT_FALSE(top.empty());
+    std::string tools = top + "/cross tools";
+    placedebiancross(tools);
+    std::string folder = top + "/games/" + project.name;
+    fs::create_directories(folder);
+    writeproject(project, folder);
+
+    usewine(QF_WINKIT_PREFIX);
+    setenv("WINEPATH", windowsname(tools).c_str(), 1);
+    runoptions options;
+    options.terminal = false;
+    options.input = indevnull;
+    options.args = {"cmd", "/c", "C:\\quillfen\\Quillfen.exe"};
+    runresult run = runin("/usr/bin/wine", folder, options);
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, project.value != 0 ? 0 : 1) << run.output;
+    EXPECT_TRUE(
+        saysinorder(run.output, project.saidonwine.empty() ? project.said : project.saidonwine))
+        << run.output;
+    EXPECT_EQ(listing(folder), expectedlisting(project));
+    if (project.value != 0) {
+        romscreen rom = runrom(folder + "/main.gba", 5, {0x06000000u});
+        ASSERT_TRUE(rom.ran);
+        ASSERT_EQ(rom.words.size(), 1u);
+        EXPECT_EQ(rom.words[0], project.value);
+    }
+    removefolder(top);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, WineNames, ::testing::ValuesIn(namesprojects()),
+                         [](const ::testing::TestParamInfo<namesproject> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
