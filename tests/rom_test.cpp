@@ -206,6 +206,11 @@ TEST(Wrappers, MissingCrossToolNamesThePackages) {
         GTEST_SKIP() << "hiding the cross toolchain needs root and mount namespaces";
     }
     const std::string devkit = QF_DEVKIT;
+    // The C library named is the one this release installed with the toolchain.
+    std::error_code ec;
+    const std::string clibrary =
+        fs::exists("/usr/arm-none-eabi/include/picolibc.h", ec) ? "picolibc-arm-none-eabi"
+                                                                : "libnewlib-arm-none-eabi";
     const std::pair<std::string, std::string> tools[] = {
         {devkit + "/bin/gcc", "arm-none-eabi-gcc"},
         {devkit + "/bin/objcopy", "arm-none-eabi-objcopy"},
@@ -226,8 +231,8 @@ TEST(Wrappers, MissingCrossToolNamesThePackages) {
         EXPECT_NE(run.status, 99) << "the tool could not be hidden";
         EXPECT_EQ(run.output, "The ARM cross toolchain is not installed: " + tool.second +
                                   " was not found.\nInstall it with: sudo apt-get install "
-                                  "gcc-arm-none-eabi binutils-arm-none-eabi "
-                                  "libnewlib-arm-none-eabi\n");
+                                  "gcc-arm-none-eabi binutils-arm-none-eabi " +
+                                  clibrary + "\n");
     }
     removefolder(folder);
 }
