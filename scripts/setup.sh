@@ -33,12 +33,13 @@ esac
 shift
 packages+=("$@")
 
+# grep reads all its input (no -q): an early exit would fail the pipe.
 installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep 'install ok installed' >/dev/null
 }
 # Whether apt's package lists have the package.
 available() {
-  apt-cache policy "$1" 2>/dev/null | grep -q '^  Candidate: [^(]'
+  apt-cache policy "$1" 2>/dev/null | grep '^  Candidate: [^(]' >/dev/null
 }
 # The release's C library for the ARM toolchain.
 clibrary() {
