@@ -59,14 +59,32 @@ std::vector<std::string> programarguments(int argc, char **argv) {
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+namespace {
+
+// The ARM C library package that this system has, by its headers: Debian 12
+// and 13 ship newlib, Debian testing picolibc. With neither, both are named.
+const char *clibrarypackages() {
+    std::error_code ec;
+    if (std::filesystem::exists("/usr/arm-none-eabi/include/picolibc.h", ec)) {
+        return "picolibc-arm-none-eabi";
+    }
+    if (std::filesystem::exists("/usr/lib/arm-none-eabi/include/newlib.h", ec)) {
+        return "libnewlib-arm-none-eabi";
+    }
+    return "libnewlib-arm-none-eabi\n(where the release has no libnewlib-arm-none-eabi: "
+           "picolibc-arm-none-eabi instead)";
+}
+
+}  // namespace
+
 int runcross(const char *tool, const std::vector<std::string> &args) {
     std::string program = findcross(tool);
     if (program.empty()) {
         std::fprintf(stderr,
                      "The ARM cross toolchain is not installed: %s was not found.\n"
                      "Install it with: sudo apt-get install gcc-arm-none-eabi "
-                     "binutils-arm-none-eabi libnewlib-arm-none-eabi\n",
-                     tool);
+                     "binutils-arm-none-eabi %s\n",
+                     tool, clibrarypackages());
         return 127;
     }
     std::vector<char *> argv;

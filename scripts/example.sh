@@ -7,6 +7,15 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
+# Run with sudo, whatever it made in the clone goes back to the user who
+# asked, so that a later run without sudo can rebuild and remove it.
+giveback() {
+  find "$top" -xdev -uid 0 -exec chown -h "$SUDO_UID:$SUDO_GID" {} + 2>/dev/null || true
+}
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" != 0 ]; then
+  trap giveback EXIT
+fi
+
 scripts/setup.sh example
 
 if [ "$(id -u)" -eq 0 ]; then
@@ -29,12 +38,15 @@ if [ -t 1 ]; then
   printf '\033[0m'
 fi
 
+# Quoted for the shell, whatever the clone's folder is called.
+example=$(printf '%q' "$top/examples/hello/main.c")
 cat <<END
 The example ROM: $top/out/hello/main.gba
 Play it in an emulator such as mGBA (Debian's package mgba-qt): mgba-qt $top/out/hello/main.gba
 
-Quillfen is installed in $prefix/bin. To build a game of your own:
-    mkdir ~/mygame && cp "$top/examples/hello/main.c" ~/mygame/ && cd ~/mygame && Quillfen
+Quillfen is installed in $prefix/bin. To build a game of your own, from any folder (a
+main.c already in ~/mygame is kept):
+    mkdir -p ~/mygame && cd ~/mygame && { [ -e main.c ] || cp $example .; } && Quillfen
 END
 case ":$PATH:" in
   *":$prefix/bin:"*) ;;

@@ -3,23 +3,28 @@
 # named after it. As root it installs directly; otherwise with sudo.
 #   scripts/setup.sh example [PACKAGE...]   the build and the ARM cross toolchain
 #   scripts/setup.sh tests [PACKAGE...]     also everything the test suite uses
+# The ARM C library is the release's: newlib where it has it (Debian 12, 13),
+# else picolibc (Debian testing). A test package that the release does not
+# have (Wine on Debian testing) is named, and its tests are skipped.
 set -euo pipefail
 
 build=(
   cmake ninja-build g++
-  gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi
+  gcc-arm-none-eabi binutils-arm-none-eabi
 )
 tests=(
   libgtest-dev clang-format util-linux
   clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
-  g++-mingw-w64-x86-64-posix wine64 wine nsis
+  g++-mingw-w64-x86-64-posix nsis
   debootstrap debian-archive-keyring
 )
+# Wanted for the tests where the release has them.
+optional=(wine64 wine)
 
 case "${1:-}" in
-  example) packages=("${build[@]}") ;;
-  tests) packages=("${build[@]}" "${tests[@]}") ;;
+  example) packages=("${build[@]}") wanted=() ;;
+  tests) packages=("${build[@]}" "${tests[@]}") wanted=("${optional[@]}") ;;
   *)
     echo "Usage: scripts/setup.sh example|tests [PACKAGE...]" >&2
     exit 2
@@ -28,20 +33,60 @@ esac
 shift
 packages+=("$@")
 
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$package")
+# grep reads all its input (no -q): an early exit would fail the pipe.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep 'install ok installed' >/dev/null
+}
+# Whether apt's package lists have the package.
+available() {
+  apt-cache policy "$1" 2>/dev/null | grep '^  Candidate: [^(]' >/dev/null
+}
+# The release's C library for the ARM toolchain.
+clibrary() {
+  if installed libnewlib-arm-none-eabi || available libnewlib-arm-none-eabi; then
+    echo libnewlib-arm-none-eabi
+  elif installed picolibc-arm-none-eabi || available picolibc-arm-none-eabi; then
+    echo picolibc-arm-none-eabi
   fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+}
 
-echo "Installing: ${missing[*]}"
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
 else
   as_root=(sudo)
 fi
-"${as_root[@]}" apt-get update -q </dev/null
+
+# What is still to install: the packages, the C library, and those wanted
+# ones that apt has. $absent: the wanted ones that it does not have.
+resolve() {
+  missing=() absent=()
+  local package clib
+  for package in "${packages[@]}"; do
+    installed "$package" || missing+=("$package")
+  done
+  clib=$(clibrary)
+  if [ -z "$clib" ]; then
+    missing+=(libnewlib-arm-none-eabi)
+  elif ! installed "$clib"; then
+    missing+=("$clib")
+  fi
+  for package in "${wanted[@]}"; do
+    if ! installed "$package"; then
+      if available "$package"; then missing+=("$package"); else absent+=("$package"); fi
+    fi
+  done
+}
+
+resolve
+if [ ${#missing[@]} -gt 0 ]; then
+  "${as_root[@]}" apt-get update -q </dev/null
+  resolve
+fi
+if [ ${#absent[@]} -gt 0 ]; then
+  echo "Not in this release's packages: ${absent[*]}; the tests that need them are skipped"
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null

@@ -4,10 +4,20 @@
 # UndefinedBehaviorSanitizer (the build includes the Windows cross build,
 # whose programs the suite runs under Wine, and a bounded fuzzing run); then
 # both programs under valgrind, from a plain build; last, the ROM tests with
-# Debian 13's cross toolchain, in a Debian 13 root (scripts/debian13.sh).
+# the cross toolchains of Debian 13 and Debian testing, each in a root of
+# that release (scripts/lanes.sh).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+
+# Run with sudo, whatever it made in the clone goes back to the user who
+# asked, so that the next run without sudo can rebuild and remove it.
+giveback() {
+  find "$top" -xdev -uid 0 -exec chown -h "$SUDO_UID:$SUDO_GID" {} + 2>/dev/null || true
+}
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" != 0 ]; then
+  trap giveback EXIT
+fi
 
 scripts/setup.sh tests
 
@@ -27,6 +37,12 @@ runtests() {
 echo "== format"
 git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
 
+if ! command -v wine >/dev/null; then
+  echo "skipped: the tests of the Windows programs under Wine: this release has no Wine package"
+elif ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "skipped: the tests of the Windows programs under Wine: mingw-w64 is not installed"
+fi
+
 echo "== sanitized build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLFEN_SANITIZE=ON
 cmake --build build-sanitize
@@ -40,5 +56,5 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=O
 cmake --build build
 runtests build -L valgrind -j 8
 
-echo "== ROM tests with Debian 13's cross toolchain"
-scripts/debian13.sh
+echo "== ROM tests with the cross toolchains of Debian 13 and Debian testing"
+scripts/lanes.sh

@@ -342,7 +342,9 @@ void usewine(const std::string &prefix) {
     setenv("WINEPREFIX", prefix.c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
-    setenv("TMPDIR", tmp.c_str(), 1);
+    // Debian's Wine 10 aborts whenever TMPDIR is set; the server folder is
+    // named in the prefix (wineprefix.sh).
+    unsetenv("TMPDIR");
     setenv("XDG_CONFIG_HOME", (tmp + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (tmp + "/data").c_str(), 1);
     setenv("XDG_CACHE_HOME", (tmp + "/cache").c_str(), 1);

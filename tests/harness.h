@@ -70,7 +70,7 @@ std::set<std::string> listing(const std::string &folder);
 
 // Sets this process's environment for Wine programs of the prefix, as
 // wineprefix.sh does: Wine's server folder and menu folders go to
-// PREFIX.tmp, not to /tmp or the home folder.
+// PREFIX.tmp, not to /tmp or the home folder. It unsets TMPDIR.
 void usewine(const std::string &prefix);
 
 void writefile(const std::string &path, const std::string &text);

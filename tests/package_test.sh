@@ -58,7 +58,8 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
 done
 ! grep -q '^\./usr/bin/launcher' "$work/files" || fail "the .deb puts a bare launcher in /usr/bin"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-arm-none-eabi; do
+for package in gcc-arm-none-eabi binutils-arm-none-eabi \
+  'libnewlib-arm-none-eabi | picolibc-arm-none-eabi'; do
   [[ ", $depends," == *", $package,"* ]] || fail "the .deb does not depend on $package: $depends"
 done
 echo "ok: the .deb has its files and depends on the cross toolchain"

@@ -200,12 +200,30 @@ TEST_F(Rom, RuntimeSetsUpDataCodeHeapAndLibraries) {
 
 // Without the cross toolchain each wrapper says which packages to install.
 // The tool is hidden by mounting /dev/null over it in a mount namespace of
-// the test's own, which needs root.
+// the test's own, which needs root. Inside a chroot whose / is not a mount
+// point the namespace cannot be made private; one that keeps its mounts'
+// propagation does, while /usr/bin's mount propagates nowhere.
 TEST(Wrappers, MissingCrossToolNamesThePackages) {
-    if (geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0) {
-        GTEST_SKIP() << "hiding the cross toolchain needs root and mount namespaces";
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "hiding the cross toolchain needs root (mounts in a namespace)";
+    }
+    std::string propagation = "private";
+    if (std::system("unshare --mount --propagation private true 2>/dev/null") != 0) {
+        if (std::system("unshare --mount --propagation unchanged true 2>/dev/null") != 0) {
+            GTEST_SKIP() << "this system allows no mount namespace here (unshare --mount failed)";
+        }
+        if (std::system("test \"$(findmnt -n -o PROPAGATION --target /usr/bin)\" = private") != 0) {
+            GTEST_SKIP() << "/ is not a mount point here (a chroot?), so unshare cannot make "
+                            "the mounts private, and hiding the toolchain would show outside";
+        }
+        propagation = "unchanged";
     }
     const std::string devkit = QF_DEVKIT;
+    // The C library named is the one this release installed with the toolchain.
+    std::error_code ec;
+    const std::string clibrary = fs::exists("/usr/arm-none-eabi/include/picolibc.h", ec)
+                                     ? "picolibc-arm-none-eabi"
+                                     : "libnewlib-arm-none-eabi";
     const std::pair<std::string, std::string> tools[] = {
         {devkit + "/bin/gcc", "arm-none-eabi-gcc"},
         {devkit + "/bin/objcopy", "arm-none-eabi-objcopy"},
@@ -215,6 +233,8 @@ TEST(Wrappers, MissingCrossToolNamesThePackages) {
         runoptions options;
         options.terminal = false;
         options.args = {"--mount",
+                        "--propagation",
+                        propagation,
                         "--",
                         "/bin/sh",
                         "-c",
@@ -226,8 +246,8 @@ TEST(Wrappers, MissingCrossToolNamesThePackages) {
         EXPECT_NE(run.status, 99) << "the tool could not be hidden";
         EXPECT_EQ(run.output, "The ARM cross toolchain is not installed: " + tool.second +
                                   " was not found.\nInstall it with: sudo apt-get install "
-                                  "gcc-arm-none-eabi binutils-arm-none-eabi "
-                                  "libnewlib-arm-none-eabi\n");
+                                  "gcc-arm-none-eabi binutils-arm-none-eabi " +
+                                  clibrary + "\n");
     }
     removefolder(folder);
 }

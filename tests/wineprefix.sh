@@ -9,18 +9,33 @@
 #                                  ends when its programs have ended
 #   wineprefix.sh cleanup PREFIX
 # Every Wine process of a prefix runs in the environment set here (the tests
-# set the same with usewine): what Wine would put in /tmp (its server's
-# socket folder) and in the home folder (menu and file-type folders) goes to
-# PREFIX.tmp, which is removed with the prefix.
+# set the same with usewine): what Wine would put in the home folder (menu
+# and file-type folders) goes to PREFIX.tmp, which is removed with the
+# prefix, and so does its server's socket folder. Debian's Wine makes that
+# folder in TMPDIR (else /tmp) under a name that it keeps in the file
+# PREFIX/wineserver, taken relative to that folder; Wine 10 aborts ("free():
+# invalid pointer") whenever TMPDIR is set, so TMPDIR is unset and the file
+# names PREFIX.tmp/wine relative to /tmp. Where /run/user/UID exists, Wine
+# takes /run/user/UID/wine instead; Wine without Debian's change,
+# /tmp/.wine-UID.
 set -euo pipefail
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TMPDIR=$2.tmp
-export XDG_CONFIG_HOME=$TMPDIR/config XDG_DATA_HOME=$TMPDIR/data XDG_CACHE_HOME=$TMPDIR/cache
+unset TMPDIR
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+tmp=$2.tmp
+export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
 
-wineserver -k 2>/dev/null || true
-rm -rf "$WINEPREFIX" "$TMPDIR"
+if [ -d "$WINEPREFIX" ]; then
+  wineserver -k 2>/dev/null || true
+fi
+rm -rf "$WINEPREFIX" "$tmp"
 [ "$1" = cleanup ] && exit 0
 
-mkdir -p "$WINEPREFIX" "$TMPDIR"
+mkdir -p "$WINEPREFIX" "$tmp"
+# One ".." for each part of /tmp's real path.
+up=$(realpath /tmp | sed 's#[^/][^/]*#..#g; s#^/##')
+printf '%s' "$up$(realpath "$tmp")/wine" >"$WINEPREFIX/wineserver"
+# Wine drops the file unless only its owner may read it.
+chmod 0400 "$WINEPREFIX/wineserver"
 timeout 300 wineboot -i </dev/null >/dev/null 2>&1
 timeout 120 wineserver -w
 [ "$1" = fresh ] && exit 0
