@@ -58,8 +58,13 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
 done
 ! grep -q '^\./usr/bin/launcher' "$work/files" || fail "the .deb puts a bare launcher in /usr/bin"
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in gcc-arm-none-eabi binutils-arm-none-eabi \
-  'libnewlib-arm-none-eabi | picolibc-arm-none-eabi'; do
+# The C library the runtime was built for, by the toolchain's headers.
+if echo '#include <picolibc.h>' | arm-none-eabi-gcc -E -x c - >/dev/null 2>&1; then
+  libc=picolibc-arm-none-eabi
+else
+  libc=libnewlib-arm-none-eabi
+fi
+for package in gcc-arm-none-eabi binutils-arm-none-eabi "$libc"; do
   [[ ", $depends," == *", $package,"* ]] || fail "the .deb does not depend on $package: $depends"
 done
 echo "ok: the .deb has its files and depends on the cross toolchain"
