@@ -36,7 +36,8 @@ __stack_guard = __sp_usr - 0x800 - 4;
    (code in IWRAM is run, and written only by the startup code's copy). The
    overlays share their addresses, so each has a segment of its own: the
    segment is what tells objcopy where in the ROM a section's bytes go (an
-   unused overlay's is empty). */
+   unused overlay's is empty). IWRAM overlays are marked as code, EWRAM ones
+   as data, since a segment that is both draws the linker's warning. */
 PHDRS {
     rom       PT_LOAD FLAGS(5);  /* read, execute */
     iwramcode PT_LOAD FLAGS(5);
@@ -45,14 +46,14 @@ PHDRS {
     tls       PT_TLS  FLAGS(4);
     ewram     PT_LOAD FLAGS(6);
     ewramzero PT_LOAD FLAGS(6);
-    iwram0 PT_LOAD FLAGS(7); iwram1 PT_LOAD FLAGS(7); iwram2 PT_LOAD FLAGS(7);
-    iwram3 PT_LOAD FLAGS(7); iwram4 PT_LOAD FLAGS(7); iwram5 PT_LOAD FLAGS(7);
-    iwram6 PT_LOAD FLAGS(7); iwram7 PT_LOAD FLAGS(7); iwram8 PT_LOAD FLAGS(7);
-    iwram9 PT_LOAD FLAGS(7);
-    ewram0 PT_LOAD FLAGS(7); ewram1 PT_LOAD FLAGS(7); ewram2 PT_LOAD FLAGS(7);
-    ewram3 PT_LOAD FLAGS(7); ewram4 PT_LOAD FLAGS(7); ewram5 PT_LOAD FLAGS(7);
-    ewram6 PT_LOAD FLAGS(7); ewram7 PT_LOAD FLAGS(7); ewram8 PT_LOAD FLAGS(7);
-    ewram9 PT_LOAD FLAGS(7);
+    iwram0 PT_LOAD FLAGS(5); iwram1 PT_LOAD FLAGS(5); iwram2 PT_LOAD FLAGS(5);
+    iwram3 PT_LOAD FLAGS(5); iwram4 PT_LOAD FLAGS(5); iwram5 PT_LOAD FLAGS(5);
+    iwram6 PT_LOAD FLAGS(5); iwram7 PT_LOAD FLAGS(5); iwram8 PT_LOAD FLAGS(5);
+    iwram9 PT_LOAD FLAGS(5);
+    ewram0 PT_LOAD FLAGS(6); ewram1 PT_LOAD FLAGS(6); ewram2 PT_LOAD FLAGS(6);
+    ewram3 PT_LOAD FLAGS(6); ewram4 PT_LOAD FLAGS(6); ewram5 PT_LOAD FLAGS(6);
+    ewram6 PT_LOAD FLAGS(6); ewram7 PT_LOAD FLAGS(6); ewram8 PT_LOAD FLAGS(6);
+    ewram9 PT_LOAD FLAGS(6);
 }
 
 SECTIONS {
@@ -136,19 +137,24 @@ SECTIONS {
 
     /* Thread-local storage (picolibc keeps errno and the state of strtok and
        rand there): one block, its initial values copied from ROM, the rest
-       cleared. __qf_tls_start is what _set_tls is given; the thread pointer
-       lies __arm32_tls_tcb_offset below it, as the ARM EABI lays it out. */
-    .tdata : ALIGN(4) {
+       cleared. ALIGN_WITH_INPUT keeps its load address as far from .data's
+       as its address is, as one segment needs, also when it is aligned to 8
+       (picolibc's is). __qf_tls_start is what
+       _set_tls is given; the thread pointer lies __arm32_tls_tcb_offset
+       below it, as the ARM EABI lays it out. */
+    .tdata : ALIGN_WITH_INPUT {
         *(.tdata .tdata.* .gnu.linkonce.td.*)
         . = ALIGN(4);
     } > iwram AT > rom :iwramdata :tls
-    .tbss : ALIGN(4) {
+    .tbss : AT(LOADADDR(.tdata) + (ADDR(.tbss) - ADDR(.tdata))) ALIGN(4) {
         *(.tbss .tbss.* .gnu.linkonce.tb.* .tcommon)
         . = ALIGN(4);
-    } > iwram AT > iwram :iwramzero :tls
+    } > iwram :tls
     __qf_tls_start = SIZEOF(.tdata) ? ADDR(.tdata) : ADDR(.tbss);
     __arm32_tls_tcb_offset = MAX(8, MAX(ALIGNOF(.tdata), ALIGNOF(.tbss)));
-    /* The linker gives .tbss no room of its own: this takes it. */
+    /* The thread-local segment holds both in the order of their load
+       addresses, so .tbss gets one beyond .tdata's (it has no bytes there).
+       The linker gives .tbss no room of its own: .tbss_space takes it. */
     .tbss_space (NOLOAD) : {
         . = ADDR(.tbss) + SIZEOF(.tbss);
     } > iwram AT > iwram :iwramzero
@@ -174,7 +180,7 @@ SECTIONS {
        the program when it needs it, from __load_start_iwramN to
        __load_stop_iwramN (to __iwram_overlay_start), likewise for EWRAM.
        Their bytes lie one after the other in ROM. */
-    __iwram_overlay_start = __noinit_end;
+    __iwram_overlay_start = ALIGN(__noinit_end, 8);
     __iwram_overlay_lma = LOADADDR(.tdata) + SIZEOF(.tdata);
     .iwram0 __iwram_overlay_start : AT(__iwram_overlay_lma) { *(.iwram0 .iwram0.*) . = ALIGN(4); } :iwram0
     __load_start_iwram0 = __iwram_overlay_lma;
@@ -219,7 +225,7 @@ SECTIONS {
     } > ewram :ewram
     __ewram_lma = LOADADDR(.ewram);
 
-    __ewram_overlay_start = __ewram_end;
+    __ewram_overlay_start = ALIGN(__ewram_end, 8);
     __ewram_overlay_lma = __load_stop_iwram9 + SIZEOF(.ewram);
     .ewram0 __ewram_overlay_start : AT(__ewram_overlay_lma) { *(.ewram0 .ewram0.*) . = ALIGN(4); } :ewram0
     __load_start_ewram0 = __ewram_overlay_lma;
