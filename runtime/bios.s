@@ -71,13 +71,15 @@
 
 @ RegisterRamReset(flags). The BIOS clears what the flags ask for; with the
 @ IWRAM bit that is all of IWRAM but its last 0x200 bytes (the stacks' tops,
-@ the BIOS's words and the interrupt vector stay). The runtime's own code in
-@ IWRAM (memcpy, memset, the interrupt dispatcher) and the program's
-@ IWRAM_CODE are copied back from ROM, the stack guard and thread-local
-@ storage are set up again; the program's IWRAM data and .bss stay cleared,
-@ as asked. With the register bit, WAITCNT gets the startup code's fast
-@ cartridge timing back. Called at the top of main, as programs do, the
-@ stack is still within the part the BIOS keeps.
+@ the BIOS's words and the interrupt vector stay). What the runtime and the
+@ libraries need there is set up again from ROM, as the startup code did:
+@ the IWRAM code (memcpy, memset, the interrupt dispatcher, the program's
+@ IWRAM_CODE), the libraries' data (the C library's streams and heap, the
+@ runtime's own), thread-local storage and the stack guard. The program's
+@ own IWRAM data and .bss stay cleared, as asked. With the register bit,
+@ WAITCNT gets the startup code's fast cartridge timing back. Called at the
+@ top of main, as programs do, the stack is still within the part the BIOS
+@ keeps.
 @ Registers: r0-r3, r4 the flags.
     fn      RegisterRamReset
     push    {r4, lr}
@@ -85,27 +87,41 @@
     swi     0x01
     movs    r0, #RESET_IWRAM
     tst     r4, r0
-    beq     2f
+    beq     1f
     ldr     r0, =__iwram_lma
     ldr     r1, =__iwram_start
     ldr     r2, =__iwram_end
-1:  cmp     r1, r2
-    bhs     3f
-    ldmia   r0!, {r3}
-    stmia   r1!, {r3}
-    b       1b
-3:  ldr     r0, =__stack_guard
+    bl      copywords
+    ldr     r0, =__data_lma
+    ldr     r1, =__data_start
+    ldr     r2, =__qf_libdata_end
+    bl      copywords
+    ldr     r0, =__tdata_lma
+    ldr     r1, =__tdata_start
+    ldr     r2, =__tdata_end
+    bl      copywords
+    ldr     r0, =__stack_guard
     ldr     r1, =STACK_GUARD
     str     r1, [r0]
     bl      __qf_tls_init
-2:  movs    r0, #RESET_REGISTERS
+1:  movs    r0, #RESET_REGISTERS
     tst     r4, r0
-    beq     4f
+    beq     2f
     ldr     r0, =REG_WAITCNT
     ldr     r1, =WAITCNT_CARTRIDGE
     strh    r1, [r0]
-4:  pop     {r4}
+2:  pop     {r4}
     pop     {r3}
     bx      r3
     .pool
     endfn   RegisterRamReset
+
+@ Copies words from r0 to r1 until r1 reaches r2. Registers: r0-r3.
+    .thumb_func
+copywords:
+    cmp     r1, r2
+    bhs     1f
+    ldmia   r0!, {r3}
+    stmia   r1!, {r3}
+    b       copywords
+1:  bx      lr

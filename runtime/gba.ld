@@ -127,13 +127,20 @@ SECTIONS {
     } > iwram AT > rom :iwramcode
     __iwram_lma = LOADADDR(.iwram);
 
+    /* The libraries' data first (the runtime's, the C library's, GCC's):
+       RegisterRamReset sets it up again after clearing IWRAM, so that they
+       keep working, while the program's own stays cleared. */
     .data : ALIGN(4) {
         __data_start = .;
+        *.a:*(.data .data.* .gnu.linkonce.d.*)
+        . = ALIGN(4);
+        __qf_libdata_end = .;
         *(.data .data.* .gnu.linkonce.d.* .iwram_data .iwram_data.*)
         *(.got.plt .igot.plt .got)
         . = ALIGN(4);
         __data_end = .;
     } > iwram AT > rom :iwramdata
+    __data_lma = LOADADDR(.data);
 
     /* Thread-local storage (picolibc keeps errno and the state of strtok and
        rand there): one block, its initial values copied from ROM, the rest
@@ -143,9 +150,12 @@ SECTIONS {
        _set_tls is given; the thread pointer lies __arm32_tls_tcb_offset
        below it, as the ARM EABI lays it out. */
     .tdata : ALIGN_WITH_INPUT {
+        __tdata_start = .;
         *(.tdata .tdata.* .gnu.linkonce.td.*)
         . = ALIGN(4);
+        __tdata_end = .;
     } > iwram AT > rom :iwramdata :tls
+    __tdata_lma = LOADADDR(.tdata);
     .tbss : AT(LOADADDR(.tdata) + (ADDR(.tbss) - ADDR(.tdata))) ALIGN(4) {
         *(.tbss .tbss.* .gnu.linkonce.tb.* .tcommon)
         . = ALIGN(4);

@@ -175,9 +175,9 @@ TEST_F(Layout, IwramResetAtTheTopOfMainLeavesTheRuntimeWorkingAndTheDataCleared)
     for (const char *flags : {"RESET_IWRAM", "0xFF"}) {
         SCOPED_TRACE(flags);
         romscreen screen = run("iwramreset", std::string("#define FLAGS ") + flags + "\n",
-                               0x06000000, 7, 0x06000018);
+                               0x06000000, 8, 0x0600001C);
         const std::vector<std::uint32_t> &r = screen.words;
-        ASSERT_EQ(r[6], done) << "the program did not get to its end";
+        ASSERT_EQ(r[7], done) << "the program did not get to its end";
         EXPECT_EQ(r[0], 0u) << "IWRAM_DATA is cleared as asked";
         EXPECT_EQ(r[1], std::string(flags) == "0xFF" ? 0u : 6u) << "EWRAM_DATA";
         EXPECT_EQ(r[2], 1u) << "memset after the reset";
@@ -185,7 +185,8 @@ TEST_F(Layout, IwramResetAtTheTopOfMainLeavesTheRuntimeWorkingAndTheDataCleared)
         EXPECT_GE(r[4], 10u) << "VBlank handler calls in ten VBlankIntrWait";
         EXPECT_LE(r[4], 11u);
         EXPECT_EQ(r[5], 0x4317u) << "WAITCNT";
-        EXPECT_EQ(r[7], 0x5AFE57ACu) << "the stack guard is set again";
+        EXPECT_EQ(region(r[6]), 0x02u) << "malloc's block lies in EWRAM";
+        EXPECT_EQ(r[8], 0x5AFE57ACu) << "the stack guard is set again";
         EXPECT_TRUE(screen.debuglog.empty()) << screen.debuglog[0].text;
     }
 }

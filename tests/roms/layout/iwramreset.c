@@ -1,8 +1,9 @@
 /* RegisterRamReset(FLAGS) at the top of main, as programs of the time did;
-   then the runtime's memset, the program's IWRAM code and VBlank interrupts
-   must work, and the program's IWRAM data must read as cleared. Results in
+   then the runtime's memset, the program's IWRAM code, VBlank interrupts and
+   malloc must work, and the program's IWRAM data must read as cleared. Results in
    VRAM words (0xFF clears VRAM first), the last one "DONE". */
 #include <gba.h>
+#include <stdlib.h>
 #include <string.h>
 
 #define RESULTS ((volatile unsigned int *)0x06000000)
@@ -28,6 +29,7 @@ int main(void) {
         VBlankIntrWait();
     RESULTS[4] = frames;
     RESULTS[5] = REG_WAITCNT;
-    RESULTS[6] = 0x454E4F44; /* "DONE" */
+    RESULTS[6] = (unsigned int)malloc(100);
+    RESULTS[7] = 0x454E4F44; /* "DONE" */
     return 0;
 }
