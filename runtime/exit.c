@@ -27,8 +27,8 @@ static void flushstdio(void) {
         fflush(stderr);
     }
 }
-__attribute__((used, section(".fini_array.00000"))) static void (*const flushentry)(void) =
-    flushstdio;
+__attribute__((used,
+               section(".fini_array.00000"))) static void (*const flushentry)(void) = flushstdio;
 
 void __qf_exit(int code) { exit(code); }
 

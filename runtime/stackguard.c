@@ -18,8 +18,9 @@ void __qf_debug_flush(void) __attribute__((weak));
 static unsigned char reported __attribute__((section(".sbss")));
 
 void __qf_stack_overflow(void) {
-    static const char message[] = "The stack ran into the program's data: a function nests "
-                                  "too deep or a local array is too big.";
+    static const char message[] =
+        "The stack ran into the program's data: a function nests "
+        "too deep or a local array is too big.";
     if (reported) {
         return;
     }

@@ -169,6 +169,27 @@ TEST_F(Layout, AtexitHandlersThenDestructorsRunWhenMainReturnsOrCallsExit) {
     }
 }
 
+TEST_F(Layout, WhatHandlersAndDestructorsPrintIsWrittenBeforeTheHalt) {
+    built rom = buildrom(folder, R"(
+#include <stdio.h>
+#include <stdlib.h>
+static void handler(void) { printf("atexit\n"); }
+__attribute__((destructor)) static void destructor(void) { printf("destructor, then "); }
+int main(void) {
+    atexit(handler);
+    printf("main\n");
+    return 3;
+}
+)");
+    ASSERT_TRUE(rom.ok) << rom.output;
+    romscreen screen = runrom(rom.rom, 10);
+    std::vector<std::string> lines;
+    for (const debugmessage &message : screen.debuglog) {
+        lines.push_back(message.text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"main", "atexit", "destructor, then "}));
+}
+
 // ---- RegisterRamReset
 
 TEST_F(Layout, IwramResetAtTheTopOfMainLeavesTheRuntimeWorkingAndTheDataCleared) {

@@ -20,8 +20,7 @@ static void finish(void) { exit(5); }
 
 int main(void) {
     RESULTS[0] = RESULTS[1] = RESULTS[2] = RESULTS[3] = 0;
-    if (atexit(first) != 0 || atexit(second) != 0)
-        return 1;
+    if (atexit(first) != 0 || atexit(second) != 0) return 1;
 #ifdef VIA_EXIT
     finish();
 #endif

@@ -25,8 +25,7 @@ int main(void) {
     RESULTS[3] = twice(21);
     irqset(IRQ_VBLANK, vblank);
     irqenable(IRQ_VBLANK);
-    for (int i = 0; i < 10; i++)
-        VBlankIntrWait();
+    for (int i = 0; i < 10; i++) VBlankIntrWait();
     RESULTS[4] = frames;
     RESULTS[5] = REG_WAITCNT;
     RESULTS[6] = (unsigned int)malloc(100);
