@@ -1,6 +1,8 @@
 /* atexit for newlib programs, whose exit is the runtime's (exit.c): the 32
    handlers C asks for at least, run the last registered first. Linked only
-   into programs that call atexit. picolibc's own atexit serves its exit. */
+   into programs that call atexit. exit walks .fini_array backwards, and
+   gba.ld puts .fini_array_onexit at its end, so the handlers run before the
+   destructors, as picolibc's own atexit does it for picolibc's exit. */
 #if !__has_include(<picotls.h>)
 #include <stdlib.h>
 
@@ -18,9 +20,10 @@ int atexit(void (*function)(void)) {
 }
 
 /* A handler may register another: it runs next. */
-void __qf_atexit_run(void) {
+static void runhandlers(void) {
     while (count > 0) {
         handlers[--count]();
     }
 }
+__attribute__((used, section(".fini_array_onexit"))) static void (*const entry)(void) = runhandlers;
 #endif

@@ -119,20 +119,26 @@ startcode:
 @ The very end (exit, or a call of _exit): the last partial line of debug
 @ output sent, interrupts off, and the CPU halted. With no interrupt enabled
 @ the BIOS's Halt never returns; the screen keeps showing what it showed and
-@ the CPU draws no power spinning. Weak: a program may have its own.
-@ Registers: r0, r1, ip, lr.
-    fn _exit, .text.crt0
+@ the CPU draws no power spinning. Thumb code, as its callers in the runtime
+@ are; weak: a program may have its own.
+@ Registers: r0, r1, r3, lr.
+    .thumb
+    .global _exit
     .weak   _exit
-    ldr     ip, =__qf_debug_flush
-    cmp     ip, #0
-    movne   lr, pc
-    bxne    ip
-    ldr     r0, =REG_IE
-    mov     r1, #0
+    .type   _exit, %function
+    .thumb_func
+_exit:
+    ldr     r3, =__qf_debug_flush
+    cmp     r3, #0
+    beq     1f
+    bl      2f
+1:  ldr     r0, =REG_IE
+    movs    r1, #0
     strh    r1, [r0, #8]            @ IME
     strh    r1, [r0]                @ IE
-1:  swi     0x020000                @ Halt
-    b       1b
+3:  swi     0x02                    @ Halt
+    b       3b
+2:  bx      r3
     .pool
     endfn   _exit
 

@@ -97,8 +97,8 @@ SECTIONS {
 
     /* The constructor tables lie end to end: the startup code walks them
        from __preinit_array_start to __init_array_end. The destructors are
-       walked backwards by exit; picolibc's atexit handlers come as one
-       entry in .fini_array_onexit, last, so that they run first. */
+       walked backwards by exit; the atexit handlers come as one entry in
+       .fini_array_onexit, last, so that they run first. */
     .preinit_array : ALIGN(4) {
         __preinit_array_start = .;
         KEEP(*(.preinit_array))
