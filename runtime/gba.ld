@@ -222,7 +222,10 @@ SECTIONS {
     .iwram9 __iwram_overlay_start : AT(__load_stop_iwram8) { *(.iwram9 .iwram9.*) . = ALIGN(4); } :iwram9
     __load_start_iwram9 = __load_stop_iwram8;
     __load_stop_iwram9 = __load_stop_iwram8 + SIZEOF(.iwram9);
-    __iwram_overlay_end = __iwram_overlay_start + MAX(MAX(MAX(MAX(MAX(MAX(MAX(MAX(MAX(SIZEOF(.iwram0), SIZEOF(.iwram1)), SIZEOF(.iwram2)), SIZEOF(.iwram3)), SIZEOF(.iwram4)), SIZEOF(.iwram5)), SIZEOF(.iwram6)), SIZEOF(.iwram7)), SIZEOF(.iwram8)), SIZEOF(.iwram9));
+    __iwram_overlay_end = __iwram_overlay_start +
+        MAX(MAX(MAX(SIZEOF(.iwram0), SIZEOF(.iwram1)), MAX(SIZEOF(.iwram2), SIZEOF(.iwram3))),
+            MAX(MAX(MAX(SIZEOF(.iwram4), SIZEOF(.iwram5)), MAX(SIZEOF(.iwram6), SIZEOF(.iwram7))),
+                MAX(SIZEOF(.iwram8), SIZEOF(.iwram9))));
 
     __iwram_data_end = __iwram_overlay_end;
 
@@ -267,7 +270,10 @@ SECTIONS {
     .ewram9 __ewram_overlay_start : AT(__load_stop_ewram8) { *(.ewram9 .ewram9.*) . = ALIGN(4); } :ewram9
     __load_start_ewram9 = __load_stop_ewram8;
     __load_stop_ewram9 = __load_stop_ewram8 + SIZEOF(.ewram9);
-    __ewram_overlay_end = __ewram_overlay_start + MAX(MAX(MAX(MAX(MAX(MAX(MAX(MAX(MAX(SIZEOF(.ewram0), SIZEOF(.ewram1)), SIZEOF(.ewram2)), SIZEOF(.ewram3)), SIZEOF(.ewram4)), SIZEOF(.ewram5)), SIZEOF(.ewram6)), SIZEOF(.ewram7)), SIZEOF(.ewram8)), SIZEOF(.ewram9));
+    __ewram_overlay_end = __ewram_overlay_start +
+        MAX(MAX(MAX(SIZEOF(.ewram0), SIZEOF(.ewram1)), MAX(SIZEOF(.ewram2), SIZEOF(.ewram3))),
+            MAX(MAX(MAX(SIZEOF(.ewram4), SIZEOF(.ewram5)), MAX(SIZEOF(.ewram6), SIZEOF(.ewram7))),
+                MAX(SIZEOF(.ewram8), SIZEOF(.ewram9))));
 
     /* Zeroed EWRAM data: cleared by the startup code, no room in the ROM. */
     .sbss __ewram_overlay_end (NOLOAD) : AT(__ewram_overlay_end) {
