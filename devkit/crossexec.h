@@ -22,3 +22,8 @@ std::vector<std::string> programarguments(int argc, char **argv);
 // the tool is nowhere to be found or cannot be started. On POSIX the process
 // becomes the tool; on Windows it waits for the tool to end.
 int runcross(const char *tool, const std::vector<std::string> &args);
+
+// As runcross, but returns to the caller once the tool has ended (on POSIX
+// the tool runs in a child process), so that the caller can look at what it
+// made. Killed by a signal, the status is 128 + the signal number.
+int runcrossandwait(const char *tool, const std::vector<std::string> &args);

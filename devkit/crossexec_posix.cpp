@@ -1,5 +1,6 @@
 // Starting the cross tool on POSIX: found at the path the configuration
 // found, or on PATH, it replaces this process.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -96,4 +97,23 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "%s cannot be started: %s\n", program.c_str(), std::strerror(errno));
     return 126;
+}
+
+int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
+        return 126;
+    }
+    if (child == 0) {
+        _exit(runcross(tool, args));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return 126;
+        }
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }

@@ -239,3 +239,7 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     CloseHandle(process.hProcess);
     return static_cast<int>(status);
 }
+
+int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
+    return runcross(tool, args);
+}

@@ -56,6 +56,8 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
     if (link) {
         args.insert(args.end(),
                     {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o", lib + "memory.o"});
+        // A section that gba.ld does not place stops the link with its name.
+        args.push_back("-Wl,--orphan-handling=error");
     }
     args.insert(args.end(), user.begin(), user.end());
     if (link) {

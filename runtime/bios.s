@@ -1,25 +1,41 @@
 @ The BIOS calls as C functions, under their GBATEK names. Each is a Thumb
 @ `swi n` and a return: the arguments are already where the BIOS wants them
 @ (r0-r3, as the C calling convention passes them) and its result comes back
-@ in r0. The BIOS keeps r4-r11 and the stack as they were.
+@ in r0. The BIOS keeps r4-r11 and the stack as they were. All are weak, so
+@ that a program's own function of the same name wins.
 
-    .text
+    .syntax unified
     .thumb
-    .align  1
 
-    .macro  bioscall name, number
+    .set REG_WAITCNT, 0x04000204
+    .set WAITCNT_CARTRIDGE, 0x4317  @ what the startup code sets
+    .set STACK_GUARD, 0x5AFE57AC
+    .set RESET_IWRAM, 0x02
+    .set RESET_REGISTERS, 0x80
+
+    @ A Thumb function: its own section, global and weak, with type and size.
+    .macro fn name
+    .section .text.\name, "ax", %progbits
     .global \name
     .weak   \name
     .type   \name, %function
+    .align  1
     .thumb_func
 \name:
-    swi     \number
-    bx      lr
+    .endm
+    .macro endfn name
     .size   \name, . - \name
     .endm
 
+@ Registers: none but r0-r3, which the BIOS uses as it documents.
+    .macro bioscall name, number
+    fn      \name
+    swi     \number
+    bx      lr
+    endfn   \name
+    .endm
+
     bioscall SoftReset, 0x00
-    bioscall RegisterRamReset, 0x01
     bioscall Halt, 0x02
     bioscall Stop, 0x03
     bioscall IntrWait, 0x04
@@ -47,12 +63,65 @@
 
 @ Div also leaves the remainder in r1: DivMod returns it instead of the
 @ quotient.
-    .global DivMod
-    .weak   DivMod
-    .type   DivMod, %function
-    .thumb_func
-DivMod:
+    fn      DivMod
     swi     0x06
-    mov     r0, r1
+    movs    r0, r1
     bx      lr
-    .size   DivMod, . - DivMod
+    endfn   DivMod
+
+@ RegisterRamReset(flags). The BIOS clears what the flags ask for; with the
+@ IWRAM bit that is all of IWRAM but its last 0x200 bytes (the stacks' tops,
+@ the BIOS's words and the interrupt vector stay). What the runtime and the
+@ libraries need there is set up again from ROM, as the startup code did:
+@ the IWRAM code (memcpy, memset, the interrupt dispatcher, the program's
+@ IWRAM_CODE), the libraries' data (the C library's streams and heap, the
+@ runtime's own), thread-local storage and the stack guard. The program's
+@ own IWRAM data and .bss stay cleared, as asked. With the register bit,
+@ WAITCNT gets the startup code's fast cartridge timing back. Called at the
+@ top of main, as programs do, the stack is still within the part the BIOS
+@ keeps.
+@ Registers: r0-r3, r4 the flags.
+    fn      RegisterRamReset
+    push    {r4, lr}
+    movs    r4, r0
+    swi     0x01
+    movs    r0, #RESET_IWRAM
+    tst     r4, r0
+    beq     1f
+    ldr     r0, =__iwram_lma
+    ldr     r1, =__iwram_start
+    ldr     r2, =__iwram_end
+    bl      copywords
+    ldr     r0, =__data_lma
+    ldr     r1, =__data_start
+    ldr     r2, =__qf_libdata_end
+    bl      copywords
+    ldr     r0, =__tdata_lma
+    ldr     r1, =__tdata_start
+    ldr     r2, =__tdata_end
+    bl      copywords
+    ldr     r0, =__stack_guard
+    ldr     r1, =STACK_GUARD
+    str     r1, [r0]
+    bl      __qf_tls_init
+1:  movs    r0, #RESET_REGISTERS
+    tst     r4, r0
+    beq     2f
+    ldr     r0, =REG_WAITCNT
+    ldr     r1, =WAITCNT_CARTRIDGE
+    strh    r1, [r0]
+2:  pop     {r4}
+    pop     {r3}
+    bx      r3
+    .pool
+    endfn   RegisterRamReset
+
+@ Copies words from r0 to r1 until r1 reaches r2. Registers: r0-r3.
+    .thumb_func
+copywords:
+    cmp     r1, r2
+    bhs     1f
+    ldmia   r0!, {r3}
+    stmia   r1!, {r3}
+    b       copywords
+1:  bx      lr

@@ -1,127 +1,145 @@
 @ Startup code of a cartridge program. The BIOS jumps to 0x08000000 in ARM
 @ state; the first word branches over the 192-byte header that gbafix fills.
-@ Before main: the fast cartridge bus, a stack for each CPU mode, the data
-@ copied from ROM, zeroed data cleared, the interrupt dispatcher installed,
-@ static constructors run. After main: pending output written, then the CPU
-@ halted for good with interrupts off.
+@ Before main: no interrupt enabled or pending, the fast cartridge bus, a
+@ stack for each CPU mode, every section copied or cleared as gba.ld's two
+@ tables say, the stack guard set, thread-local storage and the interrupt
+@ dispatcher installed, static constructors run. After main: the stack guard
+@ checked, then exit with main's value: atexit handlers, destructors, the
+@ output still pending written, and the CPU halted with interrupts off.
 
-    .section .text.crt0, "ax", %progbits
+    .syntax unified
+
+    .set REG_IE, 0x04000200         @ IF at +2, WAITCNT at +4, IME at +8
+    .set WAITCNT_CARTRIDGE, 0x4317  @ ROM 3/1 with prefetch, SRAM 8 wait states
+    .set BIOS_IRQ_VECTOR, 0x03007FFC
+    .set STACK_GUARD, 0x5AFE57AC
+    .set MODE_SVC, 0xD3             @ supervisor mode, IRQ and FIQ masked
+    .set MODE_IRQ, 0xD2
+    .set MODE_SYS, 0x1F             @ system mode, IRQs let through (IME decides)
+
+    @ A function: its own section, global, with type and size for the
+    @ linker and the debugger.
+    .macro fn name, section=.text.\name
+    .section \section, "ax", %progbits
+    .global \name
+    .type   \name, %function
+    .align  2
+\name:
+    .endm
+    .macro endfn name
+    .size   \name, . - \name
+    .endm
+
+    @ Calls a function that may be ARM or Thumb code; ip and lr are lost.
+    .macro call function
+    ldr     ip, =\function
+    mov     lr, pc
+    bx      ip
+    .endm
+
     .arm
-    .global _start
-_start:
+@ Registers: r0-r3 scratch, r4 and r5 walk the tables, r4 keeps main's value.
+    fn _start, .text.crt0
     b       startcode
     .fill   188, 1, 0               @ logo, title, codes, checks: 0x04..0xBF
 
 startcode:
-    ldr     r0, =0x04000200         @ IE; IME at +8, WAITCNT at +4
+    ldr     r0, =REG_IE
     mov     r1, #0
     strh    r1, [r0, #8]            @ IME: no interrupts until the program asks
-
-    @ The wait states of commercial cartridges: ROM 3/1 with prefetch, SRAM 8.
-    ldr     r1, =0x4317
+    strh    r1, [r0]                @ IE: none enabled (a soft reset keeps them)
+    mvn     r1, #0
+    strh    r1, [r0, #2]            @ IF: whatever is pending, acknowledged
+    ldr     r1, =WAITCNT_CARTRIDGE
     strh    r1, [r0, #4]            @ WAITCNT
 
-    @ One stack per mode at the top of IWRAM, below the BIOS's own words:
-    @ supervisor (BIOS calls), IRQ (the BIOS's interrupt entry), then system
-    @ mode, in which main and the interrupt handlers run.
-    msr     cpsr_c, #0xD3           @ supervisor mode, IRQ and FIQ masked
-    ldr     sp, =0x03007FE0
-    msr     cpsr_c, #0xD2           @ IRQ mode
-    ldr     sp, =0x03007FA0
-    msr     cpsr_c, #0x1F           @ system mode, IRQs let through (IME decides)
-    ldr     sp, =0x03007F00
+    msr     cpsr_c, #MODE_SVC
+    ldr     sp, =__sp_svc
+    msr     cpsr_c, #MODE_IRQ
+    ldr     sp, =__sp_irq
+    msr     cpsr_c, #MODE_SYS
+    ldr     sp, =__sp_usr
 
-    @ Initialised data and IWRAM code to IWRAM, EWRAM sections to EWRAM.
-    ldr     r0, =__data_lma
-    ldr     r1, =__data_start
-    ldr     r2, =__data_end
-    bl      copywords
-    ldr     r0, =__iwram_lma
-    ldr     r1, =__iwram_start
-    ldr     r2, =__iwram_end
-    bl      copywords
-    ldr     r0, =__ewram_lma
-    ldr     r1, =__ewram_start
-    ldr     r2, =__ewram_end
-    bl      copywords
+    @ Copy: (load address, start, end) words. The BIOS clears the RAMs at
+    @ power on but not after a soft reset, so zeroed data is cleared too.
+    ldr     r4, =__qf_copy_table
+    ldr     r5, =__qf_copy_table_end
+1:  cmp     r4, r5
+    bhs     3f
+    ldmia   r4!, {r0, r1, r2}
+2:  cmp     r1, r2
+    ldrlo   r3, [r0], #4
+    strlo   r3, [r1], #4
+    blo     2b
+    b       1b
+    @ Clear: (start, end). The clear table follows the copy table, so r4
+    @ is at its start.
+3:  ldr     r5, =__qf_clear_table_end
+    mov     r3, #0
+4:  cmp     r4, r5
+    bhs     6f
+    ldmia   r4!, {r0, r1}
+5:  cmp     r0, r1
+    strlo   r3, [r0], #4
+    blo     5b
+    b       4b
 
-    @ Zeroed data in IWRAM and in EWRAM: the BIOS clears the RAMs at power
-    @ on, but not after a soft reset.
-    ldr     r0, =__bss_start
-    ldr     r1, =__bss_end
-    bl      zerowords
-    ldr     r0, =__sbss_start
-    ldr     r1, =__sbss_end
-    bl      zerowords
-
-    @ The BIOS calls the address at 0x03007FFC on every interrupt.
+6:  ldr     r0, =__stack_guard
+    ldr     r1, =STACK_GUARD
+    str     r1, [r0]
     ldr     r0, =__qf_irq_dispatch
-    ldr     r1, =0x03007FFC
+    ldr     r1, =BIOS_IRQ_VECTOR
     str     r0, [r1]
+    call    __qf_tls_init
 
     @ Static constructors.
     ldr     r4, =__preinit_array_start
     ldr     r5, =__init_array_end
-2:  cmp     r4, r5
-    bhs     3f
+7:  cmp     r4, r5
+    bhs     8f
     ldr     r3, [r4], #4
     mov     lr, pc
     bx      r3
-    b       2b
+    b       7b
 
-3:  mov     r0, #0                  @ argc
+8:  mov     r0, #0                  @ argc
     mov     r1, #0                  @ argv
-    ldr     r3, =main
-    mov     lr, pc
-    bx      r3
+    call    main
+    mov     r4, r0
+    ldr     r0, =__stack_guard
+    ldr     r0, [r0]
+    ldr     r1, =STACK_GUARD
+    cmp     r0, r1
+    beq     9f
+    call    __qf_stack_overflow
+9:  mov     r0, r4
+    call    __qf_exit               @ exit(main's value): never returns
+    endfn   _start
 
-    @ main returned. A program that used stdio may still hold output in its
-    @ buffers: fflush(NULL) writes it. The reference is weak, so a program
-    @ without stdio does not get stdio linked in for this.
-    ldr     r3, =fflush
-    cmp     r3, #0
-    beq     _exit
-    mov     r0, #0
-    mov     lr, pc
-    bx      r3
-
-@ The end of the program (main returned, or exit was called): the last
-@ partial line of debug output sent, interrupts off, and the CPU halted. With
-@ no interrupt enabled the BIOS's Halt never returns; the screen keeps
-@ showing what it showed and the CPU draws no power spinning.
+@ The very end (exit, or a call of _exit): the last partial line of debug
+@ output sent, interrupts off, and the CPU halted. With no interrupt enabled
+@ the BIOS's Halt never returns; the screen keeps showing what it showed and
+@ the CPU draws no power spinning. Thumb code, as its callers in the runtime
+@ are; weak: a program may have its own.
+@ Registers: r0, r1, r3, lr.
+    .thumb
     .global _exit
     .weak   _exit
     .type   _exit, %function
+    .thumb_func
 _exit:
     ldr     r3, =__qf_debug_flush
     cmp     r3, #0
-    movne   lr, pc
-    bxne    r3
-    ldr     r0, =0x04000200
-    mov     r1, #0
+    beq     1f
+    bl      2f
+1:  ldr     r0, =REG_IE
+    movs    r1, #0
     strh    r1, [r0, #8]            @ IME
     strh    r1, [r0]                @ IE
-4:  swi     0x020000                @ Halt
-    b       4b
-    .size   _exit, . - _exit
-
-    .weak   fflush
-    .weak   __qf_debug_flush
-
-@ Copies words from r0 to r1 until r1 reaches r2.
-copywords:
-    cmp     r1, r2
-    ldrlo   r3, [r0], #4
-    strlo   r3, [r1], #4
-    blo     copywords
-    bx      lr
-
-@ Clears words from r0 until r0 reaches r1.
-zerowords:
-    mov     r2, #0
-1:  cmp     r0, r1
-    strlo   r2, [r0], #4
-    blo     1b
-    bx      lr
-
+3:  swi     0x02                    @ Halt
+    b       3b
+2:  bx      r3
     .pool
+    endfn   _exit
+
+    .weak   __qf_debug_flush

@@ -346,7 +346,12 @@ void IntrWait(unsigned int discard_old, unsigned int mask); /* until one of
 void SoftReset(void) __attribute__((noreturn)); /* restarts the cartridge */
 void RegisterRamReset(unsigned int what);       /* clears the parts below */
 #define RESET_EWRAM 0x01
-#define RESET_IWRAM 0x02 /* all but its last 512 bytes (stack, BIOS words) */
+/* RESET_IWRAM clears all of IWRAM but its last 512 bytes (the stacks' tops,
+   the BIOS's words, the interrupt vector): the program's IWRAM data, .bss and
+   overlays stay cleared. Its IWRAM_CODE, the runtime's IWRAM code and the
+   C library's and runtime's data come back from ROM at once; the handlers
+   set with irqset are gone, set them again. */
+#define RESET_IWRAM 0x02
 #define RESET_PALETTE 0x04
 #define RESET_VRAM 0x08
 #define RESET_OAM 0x10
