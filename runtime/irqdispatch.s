@@ -77,14 +77,13 @@ next:
     ands    r1, r1, r1, lsr #16
     bne     next
 
-    ldr     r3, =__stack_guard
+    adr     r3, guard
+    ldmia   r3, {r2, r3}
     ldr     r3, [r3]
-    ldr     r2, =GUARD_VALUE
     cmp     r3, r2
     bne     overflow
 leave:
-    ldmfd   sp!, {r2, lr}
-    mov     sp, r2
+    ldmia   sp, {sp, lr}                    @ the interrupted code's
     msr     cpsr_c, #MODE_IRQ_NOIRQ         @ back to IRQ mode and its own lr
     bx      lr
 
@@ -95,6 +94,8 @@ overflow:
     bxne    r3
     b       leave
     .pool
+guard:
+    .word   GUARD_VALUE, __stack_guard
 
 @ Indexed by the top 4 bits of MAGIC << bit.
 slots:
