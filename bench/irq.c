@@ -41,68 +41,69 @@ void emptyiwram(void);
 void emptyrom(void);
 volatile unsigned int stamp;
 
-__asm__(".section .iwram, \"ax\", %progbits\n"
-        ".arm\n"
-        ".align 2\n"
-        "bare:\n"
-        "    ldr r1, =0x04000100\n"
-        "    ldrh r1, [r1]\n"
-        "    ldr r2, [r0, #0x200]!\n"
-        "    and r2, r2, r2, lsr #16\n"
-        "    strh r2, [r0, #2]\n"
-        "    b keep\n"
-        "stampiwram:\n"
-        "    ldr r1, =0x04000100\n"
-        "    ldrh r1, [r1]\n"
-        "keep:\n"
-        "    ldr r3, =stamp\n"
-        "    ldr r2, [r3]\n"
-        "    orr r1, r1, #0x10000\n"
-        "    cmp r2, #0\n"
-        "    streq r1, [r3]\n"
-        "    bx lr\n"
-        "bareempty:\n"
-        "    ldr r2, [r0, #0x200]!\n"
-        "    and r2, r2, r2, lsr #16\n"
-        "    strh r2, [r0, #2]\n"
-        "    ldr r3, [r0, #-0x208]\n"
-        "    orr r3, r3, r2\n"
-        "    str r3, [r0, #-0x208]\n"
-        "emptyiwram:\n"
-        "    bx lr\n"
-        ".pool\n"
-        ".text\n"
-        ".arm\n"
-        ".align 2\n"
-        "stamprom:\n"
-        "    ldr r1, =0x04000100\n"
-        "    ldrh r1, [r1]\n"
-        "    ldr r3, =stamp\n"
-        "    ldr r2, [r3]\n"
-        "    orr r1, r1, #0x10000\n"
-        "    cmp r2, #0\n"
-        "    streq r1, [r3]\n"
-        "    bx lr\n"
-        "emptyrom:\n"
-        "    bx lr\n"
-        ".pool\n"
-        "armloop:\n"
-        "    subs r0, r0, #1\n"
-        "    bne armloop\n"
-        "    bx lr\n"
-        ".thumb\n"
-        ".thumb_func\n"
-        "thumbloop:\n"
-        "    sub r0, #1\n"
-        "    bne thumbloop\n"
-        "    bx lr\n"
-        ".section .iwram, \"ax\", %progbits\n"
-        ".arm\n"
-        ".align 2\n"
-        "iwramloop:\n"
-        "    subs r0, r0, #1\n"
-        "    bne iwramloop\n"
-        "    bx lr\n");
+__asm__(
+    ".section .iwram, \"ax\", %progbits\n"
+    ".arm\n"
+    ".align 2\n"
+    "bare:\n"
+    "    ldr r1, =0x04000100\n"
+    "    ldrh r1, [r1]\n"
+    "    ldr r2, [r0, #0x200]!\n"
+    "    and r2, r2, r2, lsr #16\n"
+    "    strh r2, [r0, #2]\n"
+    "    b keep\n"
+    "stampiwram:\n"
+    "    ldr r1, =0x04000100\n"
+    "    ldrh r1, [r1]\n"
+    "keep:\n"
+    "    ldr r3, =stamp\n"
+    "    ldr r2, [r3]\n"
+    "    orr r1, r1, #0x10000\n"
+    "    cmp r2, #0\n"
+    "    streq r1, [r3]\n"
+    "    bx lr\n"
+    "bareempty:\n"
+    "    ldr r2, [r0, #0x200]!\n"
+    "    and r2, r2, r2, lsr #16\n"
+    "    strh r2, [r0, #2]\n"
+    "    ldr r3, [r0, #-0x208]\n"
+    "    orr r3, r3, r2\n"
+    "    str r3, [r0, #-0x208]\n"
+    "emptyiwram:\n"
+    "    bx lr\n"
+    ".pool\n"
+    ".text\n"
+    ".arm\n"
+    ".align 2\n"
+    "stamprom:\n"
+    "    ldr r1, =0x04000100\n"
+    "    ldrh r1, [r1]\n"
+    "    ldr r3, =stamp\n"
+    "    ldr r2, [r3]\n"
+    "    orr r1, r1, #0x10000\n"
+    "    cmp r2, #0\n"
+    "    streq r1, [r3]\n"
+    "    bx lr\n"
+    "emptyrom:\n"
+    "    bx lr\n"
+    ".pool\n"
+    "armloop:\n"
+    "    subs r0, r0, #1\n"
+    "    bne armloop\n"
+    "    bx lr\n"
+    ".thumb\n"
+    ".thumb_func\n"
+    "thumbloop:\n"
+    "    sub r0, #1\n"
+    "    bne thumbloop\n"
+    "    bx lr\n"
+    ".section .iwram, \"ax\", %progbits\n"
+    ".arm\n"
+    ".align 2\n"
+    "iwramloop:\n"
+    "    subs r0, r0, #1\n"
+    "    bne iwramloop\n"
+    "    bx lr\n");
 
 /* The loops that the interrupts interrupt: n times round. */
 void armloop(unsigned int n);
@@ -112,8 +113,8 @@ static void (*const loops[])(unsigned int) = {armloop, thumbloop, iwramloop};
 #define LOOPS (sizeof loops / sizeof loops[0])
 
 struct config {
-    void (*vector)(void);  /* at 0x03007FFC */
-    void (*stamp)(void);   /* in IntrTable, for a dispatcher */
+    void (*vector)(void); /* at 0x03007FFC */
+    void (*stamp)(void);  /* in IntrTable, for a dispatcher */
     void (*empty)(void);
 };
 static const struct config configs[] = {
@@ -150,8 +151,7 @@ static unsigned int latency(const struct config *c, int bit) {
     unsigned int mask = 1u << bit;
     quiet();
     stamp = 0;
-    for (int i = 0; i < 14; i++)
-        IntrTable[i] = 0;
+    for (int i = 0; i < 14; i++) IntrTable[i] = 0;
     IntrTable[bit] = c->stamp;
     BIOS_IRQ_HANDLER = c->vector;
     REG_TM0CNT_L = 0;
@@ -203,8 +203,7 @@ static unsigned int latency(const struct config *c, int bit) {
    for a null configuration), and the interrupts. */
 static void cost(const struct config *c, void (*loop)(unsigned int), volatile unsigned int *out) {
     quiet();
-    for (int i = 0; i < 14; i++)
-        IntrTable[i] = 0;
+    for (int i = 0; i < 14; i++) IntrTable[i] = 0;
     if (c) {
         IntrTable[3] = c->empty;
         BIOS_IRQ_HANDLER = c->vector == bare ? bareempty : c->vector;
@@ -235,8 +234,7 @@ int main(void) {
     volatile unsigned int *out = RESULTS + 1;
     __stack_guard = 0x5AFE57AC;
     for (unsigned int c = 0; c < LATENCYCONFIGS; c++)
-        for (int bit = 0; bit < SOURCES; bit++)
-            *out++ = latency(&configs[c], bit);
+        for (int bit = 0; bit < SOURCES; bit++) *out++ = latency(&configs[c], bit);
     for (unsigned int l = 0; l < LOOPS; l++) {
         cost(0, loops[l], out);
         out += 2;

@@ -27,17 +27,26 @@ static inline __attribute__((always_inline)) void record(unsigned int bit, unsig
     calls[bit]++;
 }
 
-#define ARM(n) void handler##n(unsigned int irq) { record(n, irq); }
-#define THUMB(n) __attribute__((target("thumb"))) void handler##n(unsigned int irq) { record(n, irq); }
-#define INIWRAM(n) IWRAM_CODE void handler##n(unsigned int irq) { record(n, irq); }
-ARM(0) THUMB(1) INIWRAM(2) ARM(3) THUMB(4) INIWRAM(5) ARM(6)
-THUMB(7) INIWRAM(8) ARM(9) THUMB(10) INIWRAM(11) ARM(12)
+/* ARM in ROM, Thumb in ROM, ARM in IWRAM in turn. */
+void handler0(unsigned int irq) { record(0, irq); }
+__attribute__((target("thumb"))) void handler1(unsigned int irq) { record(1, irq); }
+IWRAM_CODE void handler2(unsigned int irq) { record(2, irq); }
+void handler3(unsigned int irq) { record(3, irq); }
+__attribute__((target("thumb"))) void handler4(unsigned int irq) { record(4, irq); }
+IWRAM_CODE void handler5(unsigned int irq) { record(5, irq); }
+void handler6(unsigned int irq) { record(6, irq); }
+__attribute__((target("thumb"))) void handler7(unsigned int irq) { record(7, irq); }
+IWRAM_CODE void handler8(unsigned int irq) { record(8, irq); }
+void handler9(unsigned int irq) { record(9, irq); }
+__attribute__((target("thumb"))) void handler10(unsigned int irq) { record(10, irq); }
+IWRAM_CODE void handler11(unsigned int irq) { record(11, irq); }
+void handler12(unsigned int irq) { record(12, irq); }
 
 typedef void (*handler)(void);
 static const handler handlers[13] = {
-    (handler)handler0, (handler)handler1, (handler)handler2,  (handler)handler3,
-    (handler)handler4, (handler)handler5, (handler)handler6,  (handler)handler7,
-    (handler)handler8, (handler)handler9, (handler)handler10, (handler)handler11,
+    (handler)handler0,  (handler)handler1, (handler)handler2,  (handler)handler3,
+    (handler)handler4,  (handler)handler5, (handler)handler6,  (handler)handler7,
+    (handler)handler8,  (handler)handler9, (handler)handler10, (handler)handler11,
     (handler)handler12,
 };
 
@@ -47,33 +56,37 @@ static void request(unsigned int bit) {
     volatile unsigned short *timer = &REG_TM0CNT_L + 2 * (bit - 3);
     volatile unsigned int *dma = &REG_DMA0SAD + 3 * (bit - 8);
     switch (bit) {
-    case 2:
-        REG_DISPSTAT = (REG_DISPSTAT & 0xFF) | 100 << 8;
-        break;
-    case 3: case 4: case 5: case 6:
-        timer[0] = 0xF000;
-        timer[1] = TIMER_START | TIMER_IRQ;
-        break;
-    case 7:
-        REG_RCNT = 0;
-        REG_SIOCNT = 0x4081; /* 8-bit transfer, internal clock, IRQ, start */
-        break;
-    case 8: case 9: case 10: case 11:
-        dma[0] = (unsigned int)source;
-        dma[1] = (unsigned int)target;
-        dma[2] = 4 | (unsigned int)(DMA_ENABLE | DMA_IRQ | DMA_32) << 16;
-        break;
-    case 12:
-        REG_KEYCNT = 0xC000; /* IRQ when all of no keys are held */
-        break;
+        case 2:
+            REG_DISPSTAT = (REG_DISPSTAT & 0xFF) | 100 << 8;
+            break;
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+            timer[0] = 0xF000;
+            timer[1] = TIMER_START | TIMER_IRQ;
+            break;
+        case 7:
+            REG_RCNT = 0;
+            REG_SIOCNT = 0x4081; /* 8-bit transfer, internal clock, IRQ, start */
+            break;
+        case 8:
+        case 9:
+        case 10:
+        case 11:
+            dma[0] = (unsigned int)source;
+            dma[1] = (unsigned int)target;
+            dma[2] = 4 | (unsigned int)(DMA_ENABLE | DMA_IRQ | DMA_32) << 16;
+            break;
+        case 12:
+            REG_KEYCNT = 0xC000; /* IRQ when all of no keys are held */
+            break;
     }
 }
 
 static void stop(unsigned int bit) {
-    if (bit >= 3 && bit <= 6)
-        (&REG_TM0CNT_L)[2 * (bit - 3) + 1] = 0;
-    if (bit == 12)
-        REG_KEYCNT = 0;
+    if (bit >= 3 && bit <= 6) (&REG_TM0CNT_L)[2 * (bit - 3) + 1] = 0;
+    if (bit == 12) REG_KEYCNT = 0;
 }
 
 int main(void) {

@@ -23,55 +23,54 @@ __attribute__((long_call)) void fromirqmode(void);
 __attribute__((long_call)) unsigned int misaligned(volatile unsigned int *flag);
 volatile unsigned int entries;
 
-__asm__(".section .iwram, \"ax\", %progbits\n"
-        ".arm\n"
-        ".align 2\n"
-        "counting:\n"
-        "    ldr r1, =entries\n"
-        "    ldr r2, [r1]\n"
-        "    add r2, r2, #1\n"
-        "    str r2, [r1]\n"
-        "    ldr pc, =__qf_irq_dispatch\n"
-        ".pool\n"
-        /* Calls the dispatcher as the BIOS does: IRQ mode, r0 = 0x04000000. */
-        "fromirqmode:\n"
-        "    push {r4, lr}\n"
-        "    mrs r4, cpsr\n"
-        "    msr cpsr_c, #0x92\n"
-        "    mov r0, #0x04000000\n"
-        "    ldr r1, =entries\n"
-        "    ldr r2, [r1]\n"
-        "    add r2, r2, #1\n"
-        "    str r2, [r1]\n"
-        "    bl __qf_irq_dispatch\n"
-        "    msr cpsr_c, r4\n"
-        "    pop {r4, lr}\n"
-        "    bx lr\n"
-        ".pool\n"
-        /* Waits with sp 4 bytes past an 8-byte boundary until *r0 is set;
-           returns 0 if sp is then as it was. */
-        "misaligned:\n"
-        "    mov r3, sp\n"
-        "    bic sp, sp, #7\n"
-        "    sub sp, sp, #4\n"
-        "    mov r2, sp\n"
-        "1:  ldr r1, [r0]\n"
-        "    cmp r1, #0\n"
-        "    beq 1b\n"
-        "    sub r0, sp, r2\n"
-        "    mov sp, r3\n"
-        "    bx lr\n");
+__asm__(
+    ".section .iwram, \"ax\", %progbits\n"
+    ".arm\n"
+    ".align 2\n"
+    "counting:\n"
+    "    ldr r1, =entries\n"
+    "    ldr r2, [r1]\n"
+    "    add r2, r2, #1\n"
+    "    str r2, [r1]\n"
+    "    ldr pc, =__qf_irq_dispatch\n"
+    ".pool\n"
+    /* Calls the dispatcher as the BIOS does: IRQ mode, r0 = 0x04000000. */
+    "fromirqmode:\n"
+    "    push {r4, lr}\n"
+    "    mrs r4, cpsr\n"
+    "    msr cpsr_c, #0x92\n"
+    "    mov r0, #0x04000000\n"
+    "    ldr r1, =entries\n"
+    "    ldr r2, [r1]\n"
+    "    add r2, r2, #1\n"
+    "    str r2, [r1]\n"
+    "    bl __qf_irq_dispatch\n"
+    "    msr cpsr_c, r4\n"
+    "    pop {r4, lr}\n"
+    "    bx lr\n"
+    ".pool\n"
+    /* Waits with sp 4 bytes past an 8-byte boundary until *r0 is set;
+       returns 0 if sp is then as it was. */
+    "misaligned:\n"
+    "    mov r3, sp\n"
+    "    bic sp, sp, #7\n"
+    "    sub sp, sp, #4\n"
+    "    mov r2, sp\n"
+    "1:  ldr r1, [r0]\n"
+    "    cmp r1, #0\n"
+    "    beq 1b\n"
+    "    sub r0, sp, r2\n"
+    "    mov sp, r3\n"
+    "    bx lr\n");
 
 static volatile unsigned int logged, pendingnext, ackedbefore, alignedsp;
 static volatile unsigned int *logat;
 static unsigned int source[4], target[4];
 
 static inline __attribute__((always_inline)) void record(unsigned int bit) {
-    if (logged < 4)
-        logat[logged] = bit;
+    if (logged < 4) logat[logged] = bit;
     logged++;
-    if (REG_IF & (1u << bit))
-        ackedbefore = 0;
+    if (REG_IF & (1u << bit)) ackedbefore = 0;
 }
 
 void timer0(void) {

@@ -17,8 +17,7 @@ void __qf_stack_overflow(void) { reports++; }
 void vblank(void) { frames++; }
 
 static void tenframes(volatile unsigned int *out) {
-    for (int i = 0; i < 10; i++)
-        VBlankIntrWait();
+    for (int i = 0; i < 10; i++) VBlankIntrWait();
     out[0] = reports;
     out[1] = frames;
 }
