@@ -4,20 +4,20 @@
 @
 @ The BIOS enters it in IRQ mode with IRQs masked and r0 = 0x04000000, after
 @ pushing r0-r3, r12 and lr on the IRQ stack, and expects a return with
-@ bx lr. For each pending, enabled interrupt, lowest bit first (0 VBlank up
-@ to 13 Game Pak), it
-@   - acknowledges it in IF and ORs it into the BIOS's flags at 0x03007FF8,
-@     so that IntrWait and VBlankIntrWait return;
-@   - calls IntrTable[bit] when it is not null, with the interrupt's IF bit
+@ bx lr. It
+@   - acknowledges the pending, enabled interrupts in IF and ORs them into
+@     the BIOS's flags at 0x03007FF8, so that IntrWait and VBlankIntrWait
+@     return;
+@   - calls, for each of them, lowest bit first (0 VBlank up to 13 Game
+@     Pak), IntrTable[bit] when it is not null, with the interrupt's IF bit
 @     (1 << bit) as its argument, which a void handler(void) ignores. The
 @     handlers are ordinary C functions, ARM or Thumb; they run in system
 @     mode with IRQs masked, on the program's own stack brought to 8-byte
 @     alignment, so they may use the stack freely and call library
-@     functions.
-@ It reads IE & IF again after each handler: interrupts that came in
-@ meanwhile are handled in the same entry. Before returning it checks the
-@ guard word below the system stack's reserve and reports a stack that ran
-@ into the program's data through __qf_stack_overflow.
+@     functions. A handler that writes IF loses none of the others.
+@ Before returning it checks the guard word below the system stack's
+@ reserve and reports a stack that ran into the program's data through
+@ __qf_stack_overflow.
 @
 @ The lowest pending bit is found in constant time: x & -x isolates it, and
 @ the top 4 bits of its product with 0x135E0000 differ for each of the 14
@@ -25,9 +25,10 @@
 @ addresses of the IntrTable entries; index 0 (nothing pending) and the one
 @ unused index lead to a null handler.
 @
-@ Registers: r0 the I/O base, then the handler's argument; r1 IE & IF;
-@ r2 the bit; r3 and r12 scratch. Only the interrupted code's sp and lr are
-@ saved, on its own stack: nothing else lives across a handler call.
+@ Registers: r0 the I/O base, then the handler's argument; r1 the bits to
+@ call; r2 the bit; r3 and r12 scratch. Two words are saved on the
+@ interrupted code's stack: its lr and the bits still to call; nothing else
+@ lives across a handler call.
 
     .set    IO, 0x04000000
     .set    IE_FROM_IO, 0x200               @ IE, then IF at +2
@@ -46,20 +47,23 @@
 __qf_irq_dispatch:
     ldr     r1, [r0, #IE_FROM_IO]!          @ r0 = &IE; r1 = IE | IF << 16
     and     r1, r1, r1, lsr #16             @ pending and enabled
+    strh    r1, [r0, #2]                    @ IF: a 1 acknowledges it
+    ldr     r3, [r0, #BIOSFLAGS_FROM_IE]    @ the BIOS's flags and the word's
+    orr     r3, r3, r1                      @ upper half, written back as it
+    str     r3, [r0, #BIOSFLAGS_FROM_IE]    @ was
 
-    @ System mode, IRQs still masked, the stack aligned for C.
+    @ System mode, IRQs still masked, the stack aligned for C. The word
+    @ saved with lr holds the bits still to call and, in bit 31, whether sp
+    @ was 4 bytes past an 8-byte boundary (it is always a multiple of 4).
     msr     cpsr_c, #MODE_SYS_NOIRQ
-    mov     r2, sp
-    bic     sp, sp, #7
-    stmfd   sp!, {r2, lr}
-
-next:
     rsb     r2, r1, #0
     and     r2, r2, r1                      @ the lowest pending bit, or 0
-    strh    r2, [r0, #2]                    @ IF: a 1 acknowledges it
-    ldr     r3, [r0, #BIOSFLAGS_FROM_IE]    @ the BIOS's flags and the word's
-    orr     r3, r3, r2                      @ upper half, written back as it
-    str     r3, [r0, #BIOSFLAGS_FROM_IE]    @ was
+    bic     r1, r1, r2
+    orr     r1, r1, sp, lsl #29
+    bic     sp, sp, #4
+    stmfd   sp!, {r1, lr}
+
+call:                                       @ r2 = the bit
     mov     r12, #(MAGIC & 0xFF000000)
     orr     r12, r12, #(MAGIC & 0x00FF0000)
     mul     r3, r12, r2
@@ -72,10 +76,9 @@ next:
     movne   lr, pc
     bxne    r3
 
-    mov     r0, #IO
-    ldr     r1, [r0, #IE_FROM_IO]!
-    ands    r1, r1, r1, lsr #16
-    bne     next
+    ldmia   sp, {r1, lr}                    @ the interrupted code's lr
+    movs    r2, r1, lsl #1                  @ bits left to call?
+    bne     more
 
     adr     r3, guard
     ldmia   r3, {r2, r3}
@@ -83,15 +86,24 @@ next:
     cmp     r3, r2
     bne     overflow
 leave:
-    ldmia   sp, {sp, lr}                    @ the interrupted code's
+    add     sp, sp, #8
+    add     sp, sp, r1, lsr #29             @ the interrupted code's sp
     msr     cpsr_c, #MODE_IRQ_NOIRQ         @ back to IRQ mode and its own lr
     bx      lr
+
+more:
+    rsb     r2, r1, #0
+    and     r2, r2, r1
+    bic     r1, r1, r2
+    str     r1, [sp]
+    b       call
 
 overflow:
     ldr     r3, =__qf_stack_overflow
     cmp     r3, #0
     movne   lr, pc
     bxne    r3
+    ldmia   sp, {r1, lr}
     b       leave
     .pool
 guard:

@@ -67,17 +67,16 @@ TEST_F(Interrupts, EveryBitReachesItsOwnHandlerWithItsBitAcknowledgedAndInR0) {
 }
 
 TEST_F(Interrupts, SeveralPendingAreHandledInOneEntryLowestBitFirst) {
-    std::vector<std::uint32_t> words = run("irqorder", 23);
+    std::vector<std::uint32_t> words = run("irqorder", 22);
     EXPECT_EQ(words[1], 1u) << "entries for Timer 0, Timer 3 and DMA 2 pending at once";
     EXPECT_EQ(std::vector<std::uint32_t>(words.begin() + 2, words.begin() + 7),
               (std::vector<std::uint32_t>{3, 3, 6, 10, 0}))
-        << "calls, then the bits in the order of the calls";
-    EXPECT_EQ(words[21], 1u) << "Timer 3 and DMA 2 no longer pending in Timer 0's handler";
-    EXPECT_EQ(words[22], 1u) << "a bit still pending in IF in its own handler";
+        << "calls, then the bits in the order of the calls (Timer 0's handler writes REG_IF)";
+    EXPECT_EQ(words[21], 1u) << "a bit still pending in IF in its own handler";
 
-    EXPECT_EQ(words[7], 1u) << "entries for DMA 1 requested by Timer 1's handler";
     EXPECT_EQ(std::vector<std::uint32_t>(words.begin() + 8, words.begin() + 11),
-              (std::vector<std::uint32_t>{2, 4, 9}));
+              (std::vector<std::uint32_t>{2, 4, 9}))
+        << "calls of Timer 1's handler, which requests DMA 1, and of DMA 1's";
 
     EXPECT_EQ(words[13], 2u) << "entries with nothing pending";
     EXPECT_EQ(words[14], 0u) << "handler calls with nothing pending";
@@ -87,13 +86,14 @@ TEST_F(Interrupts, SeveralPendingAreHandledInOneEntryLowestBitFirst) {
 }
 
 TEST_F(Interrupts, OverwrittenStackGuardIsReportedAtEachInterrupt) {
-    std::vector<std::uint32_t> words = run("stackguard", 7);
-    EXPECT_EQ(words[1], 0u) << "reports with the guard intact";
-    EXPECT_EQ(words[2], 10u) << "VBlank handler calls";
-    EXPECT_EQ(words[3], 10u) << "reports in ten frames with the guard overwritten";
-    EXPECT_EQ(words[4], 20u) << "VBlank handler calls go on";
-    EXPECT_EQ(words[5], 10u) << "reports after the guard holds its value again";
-    EXPECT_EQ(words[6], 30u) << "VBlank handler calls";
+    std::vector<std::uint32_t> words = run("stackguard", 10);
+    const char *phases[] = {"guard intact", "guard overwritten", "guard written back"};
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(phases[phase]);
+        EXPECT_EQ(words[1 + 3 * phase], phase == 0 ? 0u : 10u) << "reports so far";
+        EXPECT_EQ(words[2 + 3 * phase], 10u * (phase + 1)) << "VBlank handler calls so far";
+        EXPECT_EQ(words[3 + 3 * phase], 0u) << "the interrupted code's lr or sp changed";
+    }
 }
 
 }  // namespace

@@ -328,12 +328,12 @@
  *     ...
  *     irqset(IRQ_TIMER0 | IRQ_TIMER1, (void (*)(void))timer);
  *
- * Interrupts that are pending together are handled in one go, the lowest
- * bit first, and so are those that come in while a handler runs. Each is
- * acknowledged in REG_IF and BIOS_IRQ_FLAGS before its handler is called.
- * Whatever the bit, an IWRAM handler's first register read comes 65 or 66
- * cycles after the request in mGBA (a bare handler of your own on the
- * BIOS's vector: 27), a handler in ROM's 18 cycles later.
+ * Interrupts that are pending together are acknowledged in REG_IF and
+ * BIOS_IRQ_FLAGS at once, before the first handler is called, and handled
+ * in one go, the lowest bit first. Whatever the bit, an IWRAM handler's
+ * first register read comes 66 or 67 cycles after the request in mGBA (a
+ * bare handler of your own on the BIOS's vector: 27), a handler in ROM's 18
+ * cycles later.
  *
  * The handlers live in the table IntrTable[14], indexed by the bit number
  * (IRQ_VBLANK is bit 0, IRQ_GAMEPAK bit 13). A program may define its own

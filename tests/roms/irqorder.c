@@ -5,9 +5,11 @@
    then the stack checks.
      1. Timer 0, Timer 3 and DMA 2 (bits 3, 6, 10) pending before IME is
         set: one entry, handled lowest bit first, each acknowledged in IF
-        before its call and the next still pending.
+        before its call, although Timer 0's handler acknowledges its own
+        interrupt in IF again as old programs do (REG_IF |= bit, which
+        writes back every bit that IF holds).
      2. An interrupt requested by a handler (DMA 1 started by the Timer 1
-        handler): handled in the same entry, after it.
+        handler): handled after it.
      3. The dispatcher entered with nothing pending (IE changed after the
         request): no handler called, not even VBlank's.
      4. The interrupted code's stack 4 bytes past an 8-byte boundary: the
@@ -63,7 +65,7 @@ __asm__(
     "    mov sp, r3\n"
     "    bx lr\n");
 
-static volatile unsigned int logged, pendingnext, ackedbefore, alignedsp;
+static volatile unsigned int logged, ackedbefore, alignedsp;
 static volatile unsigned int *logat;
 static unsigned int source[4], target[4];
 
@@ -75,7 +77,7 @@ static inline __attribute__((always_inline)) void record(unsigned int bit) {
 
 void timer0(void) {
     record(3);
-    pendingnext = (REG_IF & (IRQ_TIMER3 | IRQ_DMA2)) == (IRQ_TIMER3 | IRQ_DMA2);
+    REG_IF |= IRQ_TIMER0;
 }
 __attribute__((target("thumb"))) void timer3(void) { record(6); }
 IWRAM_CODE void dma2(void) { record(10); }
@@ -172,8 +174,7 @@ int main(void) {
     REG_TM2CNT_H = 0;
     REG_IME = 0;
     RESULTS[20] = alignedsp;
-    RESULTS[21] = pendingnext;
-    RESULTS[22] = ackedbefore;
+    RESULTS[21] = ackedbefore;
     RESULTS[0] = DONE;
     for (;;) {
     }
