@@ -301,10 +301,11 @@
  *
  * The startup code installs a dispatcher: on each interrupt it acknowledges
  * it (so VBlankIntrWait and IntrWait return) and calls the handler you set
- * for it. A handler is an ordinary function: it may use the stack (1 KiB and
- * more) and call library functions, printf too. Other interrupts wait until
- * it returns. A handler that prints while main is printing may mix the two
- * outputs: print from one place at a time.
+ * for it. A handler is an ordinary function, ARM or Thumb, in ROM or in
+ * IWRAM: it may use the stack (1 KiB and more) and call library functions,
+ * printf too. Other interrupts wait until it returns. A handler that prints
+ * while main is printing may mix the two outputs: print from one place at a
+ * time.
  *
  *     void vblank(void) { frames++; }
  *     ...
@@ -319,6 +320,20 @@
  *
  * Timers, DMA, the serial port and the keypad ask for their interrupt only
  * when their own control register says so (TIMER_IRQ, DMA_IRQ, ...).
+ *
+ * The handler gets its interrupt's bit (IRQ_TIMER0, ...) as its argument,
+ * so that one handler may serve several; a void handler(void) ignores it:
+ *
+ *     void timer(unsigned int irq) { ticks[irq == IRQ_TIMER1]++; }
+ *     ...
+ *     irqset(IRQ_TIMER0 | IRQ_TIMER1, (void (*)(void))timer);
+ *
+ * Interrupts that are pending together are acknowledged in REG_IF and
+ * BIOS_IRQ_FLAGS at once, before the first handler is called, and handled
+ * in one go, the lowest bit first. Whatever the bit, an IWRAM handler's
+ * first register read comes 66 or 67 cycles after the request in mGBA (a
+ * bare handler of your own on the BIOS's vector: 27), a handler in ROM's 18
+ * cycles later.
  *
  * The handlers live in the table IntrTable[14], indexed by the bit number
  * (IRQ_VBLANK is bit 0, IRQ_GAMEPAK bit 13). A program may define its own

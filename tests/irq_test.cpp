@@ -1,0 +1,99 @@
+// The interrupt dispatcher in mGBA: the fixtures of tests/roms built by drive
+// C's wrappers with the commands of Quillfen's steps, results read from EWRAM.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "mgbarun.h"
+
+namespace {
+
+const std::uint32_t results = 0x0203FF00;
+const std::uint32_t done = 0x454E4F44;  // "DONE"
+
+// Runs one drive C tool in the folder, as Quillfen's steps do.
+bool tool(const std::string &folder, const std::string &name, std::vector<std::string> args,
+          std::string &output) {
+    runoptions options;
+    options.terminal = false;
+    options.args = std::move(args);
+    runresult run = runin(std::string(QF_DEVKIT) + "/" + name, folder, options);
+    output += run.output;
+    return !run.timedout && run.status == 0;
+}
+
+class Interrupts : public ::testing::Test {
+protected:
+    void SetUp() override { folder = makefolder(); }
+    void TearDown() override { removefolder(folder); }
+    // Builds the fixture as main.c and runs it until it writes "DONE"; the
+    // words from `results` on.
+    std::vector<std::uint32_t> run(const std::string &fixture, int count) {
+        writefile(folder + "/main.c", readfile(QF_ROMS "/" + fixture + ".c"));
+        std::string output;
+        bool built =
+            tool(folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"}, output) &&
+            tool(folder, "bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"},
+                 output) &&
+            tool(folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}, output);
+        EXPECT_TRUE(built) << output;
+        std::vector<std::uint32_t> addresses;
+        for (int i = 0; i < count; ++i) {
+            addresses.push_back(results + 4u * static_cast<std::uint32_t>(i));
+        }
+        romscreen screen = runromuntil(folder + "/main.gba", 120, results, done, addresses);
+        EXPECT_TRUE(screen.ran);
+        screen.words.resize(addresses.size());
+        EXPECT_EQ(screen.words[0], done) << fixture << " did not get to its end";
+        return screen.words;
+    }
+    std::string folder;
+};
+
+TEST_F(Interrupts, EveryBitReachesItsOwnHandlerWithItsBitAcknowledgedAndInR0) {
+    std::vector<std::uint32_t> words = run("irqbits", 2 + 3 * 32);
+    // Bits 0-12 requested in turn; each handler called once, for its bit.
+    ASSERT_EQ(words[1], 13u) << "handler calls";
+    for (std::uint32_t bit = 0; bit < 13; ++bit) {
+        SCOPED_TRACE("IF bit " + std::to_string(bit));
+        EXPECT_EQ(words[2 + 3 * bit], bit) << "the handler called";
+        EXPECT_EQ(words[3 + 3 * bit], 1u << bit) << "r0";
+        EXPECT_EQ(words[4 + 3 * bit] & 1u, 1u) << "IF still set in the handler";
+        EXPECT_EQ(words[4 + 3 * bit] & 2u, 2u) << "the BIOS's flag not set in the handler";
+    }
+}
+
+TEST_F(Interrupts, SeveralPendingAreHandledInOneEntryLowestBitFirst) {
+    std::vector<std::uint32_t> words = run("irqorder", 22);
+    EXPECT_EQ(words[1], 1u) << "entries for Timer 0, Timer 3 and DMA 2 pending at once";
+    EXPECT_EQ(std::vector<std::uint32_t>(words.begin() + 2, words.begin() + 7),
+              (std::vector<std::uint32_t>{3, 3, 6, 10, 0}))
+        << "calls, then the bits in the order of the calls (Timer 0's handler writes REG_IF)";
+    EXPECT_EQ(words[21], 1u) << "a bit still pending in IF in its own handler";
+
+    EXPECT_EQ(std::vector<std::uint32_t>(words.begin() + 8, words.begin() + 11),
+              (std::vector<std::uint32_t>{2, 4, 9}))
+        << "calls of Timer 1's handler, which requests DMA 1, and of DMA 1's";
+
+    EXPECT_EQ(words[13], 2u) << "entries with nothing pending";
+    EXPECT_EQ(words[14], 0u) << "handler calls with nothing pending";
+
+    EXPECT_EQ(words[19], 0u) << "the interrupted code's stack pointer changed";
+    EXPECT_EQ(words[20], 0x100u) << "the handler's stack is not 8-byte aligned (low bits)";
+}
+
+TEST_F(Interrupts, OverwrittenStackGuardIsReportedAtEachInterrupt) {
+    std::vector<std::uint32_t> words = run("stackguard", 10);
+    const char *phases[] = {"guard intact", "guard overwritten", "guard written back"};
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(phases[phase]);
+        EXPECT_EQ(words[1 + 3 * phase], phase == 0 ? 0u : 10u) << "reports so far";
+        EXPECT_EQ(words[2 + 3 * phase], 10u * (phase + 1)) << "VBlank handler calls so far";
+        EXPECT_EQ(words[3 + 3 * phase], 0u) << "the interrupted code's lr or sp changed";
+    }
+}
+
+}  // namespace
