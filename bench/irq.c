@@ -226,13 +226,8 @@ static void cost(const struct config *c, void (*loop)(unsigned int), volatile un
     quiet();
 }
 
-/* The guard word below the system stack's reserve, as the startup code
-   sets it: the dispatcher checks it at each interrupt. */
-extern unsigned int __stack_guard;
-
 int main(void) {
     volatile unsigned int *out = RESULTS + 1;
-    __stack_guard = 0x5AFE57AC;
     for (unsigned int c = 0; c < LATENCYCONFIGS; c++)
         for (int bit = 0; bit < SOURCES; bit++) *out++ = latency(&configs[c], bit);
     for (unsigned int l = 0; l < LOOPS; l++) {

@@ -123,17 +123,8 @@ nohandler:
 @ program linked without it gets no report.
     .weak   __qf_stack_overflow
 
-@ The guard word's address comes from the linker script, and the startup
-@ code writes GUARD_VALUE there. This weak word, which holds the value from
-@ the start and which nothing else writes, stands in for it where the
-@ script defines none.
-    .data
-    .align  2
-    .weak   __stack_guard
-    .type   __stack_guard, %object
-__stack_guard:
-    .word   GUARD_VALUE
-    .size   __stack_guard, . - __stack_guard
+@ The guard word's address comes from the linker script; the startup code
+@ writes GUARD_VALUE there.
 
 @ The table of handlers, one per bit of IE and IF: 0 VBlank, 1 HBlank,
 @ 2 VCount, 3-6 Timer 0-3, 7 Serial, 8-11 DMA 0-3, 12 Keypad, 13 Game Pak.

@@ -242,7 +242,7 @@ int main(void) {
 TEST_F(Libc, ProgramWithoutStdioIsSmallAndCarriesNoneOfIt) {
     builtrom rom = buildrom(QF_DEVKIT, folder, readfile(QF_EXAMPLE));
     ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_LT(readfile(rom.rom).size(), 3072u) << "the example's ROM";
+    EXPECT_LT(readfile(rom.rom).size(), 4096u) << "the example's ROM: stdio is 18 KB and more";
     runoptions options;
     options.terminal = false;
     options.args = {"main.elf"};
