@@ -22,3 +22,7 @@ std::vector<std::string> programarguments(int argc, char **argv);
 // the tool is nowhere to be found or cannot be started. On POSIX the process
 // becomes the tool; on Windows it waits for the tool to end.
 int runcross(const char *tool, const std::vector<std::string> &args);
+
+// Runs the cross tool as runcross does, and waits for it on every host; with
+// `quiet` its output goes nowhere. Gives its status, as runcross does.
+int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet);

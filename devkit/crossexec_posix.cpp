@@ -1,5 +1,7 @@
 // Starting the cross tool on POSIX: found at the path the configuration
 // found, or on PATH, it replaces this process.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,4 +80,33 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "%s cannot be started: %s\n", program.c_str(), std::strerror(errno));
     return 126;
+}
+
+int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child < 0) {
+        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
+        return 126;
+    }
+    if (child == 0) {
+        if (quiet) {
+            int nowhere = open("/dev/null", O_WRONLY);
+            if (nowhere >= 0) {
+                dup2(nowhere, STDOUT_FILENO);
+                dup2(nowhere, STDERR_FILENO);
+            }
+        }
+        _exit(runcross(tool, args));
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return 126;
+        }
+    }
+    if (WIFSIGNALED(status)) {
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
 }
