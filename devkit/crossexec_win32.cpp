@@ -256,8 +256,8 @@ int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool
         return runcross(tool, args);
     }
     // The tool inherits this program's standard handles: NUL for its output.
-    HANDLE nowhere = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE nowhere = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
     if (nowhere != INVALID_HANDLE_VALUE) {

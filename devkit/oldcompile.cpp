@@ -15,13 +15,39 @@ namespace {
 
 // GCC's options whose value is the next argument.
 bool takesvalue(const std::string &arg) {
-    static const char *const options[] = {
-        "-o",         "-I",          "-D",          "-U",        "-include",  "-imacros",
-        "-isystem",   "-idirafter",  "-iquote",     "-iprefix",  "-isysroot", "-imultilib",
-        "-iwithprefix", "-iwithprefixbefore", "-MF", "-MT",      "-MQ",       "-x",
-        "-Xlinker",   "-Xassembler", "-Xpreprocessor", "-L",     "-l",        "-T",
-        "-u",         "-e",          "-aux-info",   "-dumpbase", "-dumpdir",  "-dumpbase-ext",
-        "--param",    "-A",          "-z"};
+    static const char *const options[] = {"-o",
+                                          "-I",
+                                          "-D",
+                                          "-U",
+                                          "-include",
+                                          "-imacros",
+                                          "-isystem",
+                                          "-idirafter",
+                                          "-iquote",
+                                          "-iprefix",
+                                          "-isysroot",
+                                          "-imultilib",
+                                          "-iwithprefix",
+                                          "-iwithprefixbefore",
+                                          "-MF",
+                                          "-MT",
+                                          "-MQ",
+                                          "-x",
+                                          "-Xlinker",
+                                          "-Xassembler",
+                                          "-Xpreprocessor",
+                                          "-L",
+                                          "-l",
+                                          "-T",
+                                          "-u",
+                                          "-e",
+                                          "-aux-info",
+                                          "-dumpbase",
+                                          "-dumpdir",
+                                          "-dumpbase-ext",
+                                          "--param",
+                                          "-A",
+                                          "-z"};
     for (const char *option : options) {
         if (arg == option) {
             return true;
@@ -142,7 +168,8 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     const std::string preprocessed = object + ".qf-pass.i";
     const std::string rewritten = object + ".qf-pass.o";
     std::string text;
-    if (runcrossandwait(gcc, gccargs(devkit, separator, passarguments(user, "-E", source, preprocessed)),
+    if (runcrossandwait(gcc,
+                        gccargs(devkit, separator, passarguments(user, "-E", source, preprocessed)),
                         true) == 0 &&
         readwhole(preprocessed, text)) {
         const std::string old = oldsource(text);

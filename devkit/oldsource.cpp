@@ -68,8 +68,8 @@ std::vector<token> tokenize(const std::string &s) {
             while (i < n) {
                 const char d = s[i];
                 const char before = s[i - 1];
-                if ((d == '+' || d == '-') && (before == 'e' || before == 'E' || before == 'p' ||
-                                               before == 'P')) {
+                if ((d == '+' || d == '-') &&
+                    (before == 'e' || before == 'E' || before == 'p' || before == 'P')) {
                     ++i;
                 } else if (wordchar(d) || d == '.' || d == '\'') {
                     ++i;
@@ -118,19 +118,63 @@ std::vector<token> tokenize(const std::string &s) {
     return tokens;
 }
 
-const char *const keywords[] = {
-    "auto",          "break",         "case",         "char",          "const",
-    "continue",      "default",       "do",           "double",        "else",
-    "enum",          "extern",        "float",        "for",           "goto",
-    "if",            "inline",        "int",          "long",          "register",
-    "restrict",      "return",        "short",        "signed",        "sizeof",
-    "static",        "struct",        "switch",       "typedef",       "union",
-    "unsigned",      "void",          "volatile",     "while",         "_Bool",
-    "_Complex",      "_Alignas",      "_Alignof",     "_Atomic",       "_Generic",
-    "_Noreturn",     "_Static_assert", "_Thread_local", "asm",         "__asm",
-    "__asm__",       "__volatile__",  "__attribute__", "__inline",     "__inline__",
-    "__restrict",    "__restrict__",  "__typeof__",   "typeof",        "__extension__",
-    "__label__",     "__builtin_va_arg"};
+const char *const keywords[] = {"auto",
+                                "break",
+                                "case",
+                                "char",
+                                "const",
+                                "continue",
+                                "default",
+                                "do",
+                                "double",
+                                "else",
+                                "enum",
+                                "extern",
+                                "float",
+                                "for",
+                                "goto",
+                                "if",
+                                "inline",
+                                "int",
+                                "long",
+                                "register",
+                                "restrict",
+                                "return",
+                                "short",
+                                "signed",
+                                "sizeof",
+                                "static",
+                                "struct",
+                                "switch",
+                                "typedef",
+                                "union",
+                                "unsigned",
+                                "void",
+                                "volatile",
+                                "while",
+                                "_Bool",
+                                "_Complex",
+                                "_Alignas",
+                                "_Alignof",
+                                "_Atomic",
+                                "_Generic",
+                                "_Noreturn",
+                                "_Static_assert",
+                                "_Thread_local",
+                                "asm",
+                                "__asm",
+                                "__asm__",
+                                "__volatile__",
+                                "__attribute__",
+                                "__inline",
+                                "__inline__",
+                                "__restrict",
+                                "__restrict__",
+                                "__typeof__",
+                                "typeof",
+                                "__extension__",
+                                "__label__",
+                                "__builtin_va_arg"};
 
 bool iskeyword(const std::string &word) {
     for (const char *keyword : keywords) {
@@ -153,10 +197,15 @@ struct source {
     }
     bool is(std::size_t i, const char *what) const { return i < tokens.size() && at(i) == what; }
     bool word(std::size_t i) const { return i < tokens.size() && tokens[i].what == kind::word; }
+    // Text inserted before token i, kept apart from a word just before it.
     void before(std::size_t i, const std::string &what) {
-        inserts.emplace_back(tokens[i].begin, what);
+        const std::size_t at = tokens[i].begin;
+        const bool glued = at > 0 && wordchar(text[at - 1]) && wordchar(what[0]);
+        inserts.emplace_back(at, glued ? " " + what : what);
     }
-    void after(std::size_t i, const std::string &what) { inserts.emplace_back(tokens[i].end, what); }
+    void after(std::size_t i, const std::string &what) {
+        inserts.emplace_back(tokens[i].end, what);
+    }
 };
 
 const std::size_t none = static_cast<std::size_t>(-1);
@@ -269,10 +318,16 @@ struct evaluator {
         return v;
     }
     static int precedence(const std::string &op) {
-        static const char *const levels[][5] = {{"||"},          {"&&"},     {"|"},
-                                                {"^"},           {"&"},      {"==", "!="},
-                                                {"<", ">", "<=", ">="},      {"<<", ">>"},
-                                                {"+", "-"},      {"*", "/", "%"}};
+        static const char *const levels[][5] = {{"||"},
+                                                {"&&"},
+                                                {"|"},
+                                                {"^"},
+                                                {"&"},
+                                                {"==", "!="},
+                                                {"<", ">", "<=", ">="},
+                                                {"<<", ">>"},
+                                                {"+", "-"},
+                                                {"*", "/", "%"}};
         for (int level = 0; level < 10; ++level) {
             for (const char *o : levels[level]) {
                 if (o != nullptr && op == o) {
@@ -437,9 +492,9 @@ bool nothingseen(const source &src, std::size_t begin, std::size_t end) {
             return false;
         }
         if (p == "*" || p == "&") {
-            const bool operand = i > begin && (src.tokens[i - 1].what == kind::word ||
-                                               src.tokens[i - 1].what == kind::number ||
-                                               src.is(i - 1, ")"));
+            const bool operand =
+                i > begin && (src.tokens[i - 1].what == kind::word ||
+                              src.tokens[i - 1].what == kind::number || src.is(i - 1, ")"));
             if (!operand) {
                 return false;
             }
