@@ -526,18 +526,50 @@ std::size_t statementend(const source &src, std::size_t i) {
     return none;
 }
 
+// Whether no variable that the tokens [begin, end) assign is named again
+// from token `from` (after the loop) to token `until` (the end of the
+// function): the values the loop computes are never read.
+bool valuesunread(const source &src, std::size_t begin, std::size_t end, std::size_t from,
+                  std::size_t until) {
+    static const char *const assignments[] = {
+        "=", "+=", "-=", "*=", "/=", "%=", "&=", "^=", "|=", "<<=", ">>=", "++", "--"};
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!src.word(i)) {
+            continue;
+        }
+        bool assigned = false;
+        for (const char *op : assignments) {
+            assigned = assigned || src.is(i + 1, op) ||
+                       (i > begin && (std::strcmp(op, "++") == 0 || std::strcmp(op, "--") == 0) &&
+                        src.is(i - 1, op));
+        }
+        if (!assigned) {
+            continue;
+        }
+        const std::string name = src.at(i);
+        for (std::size_t j = from; j < until && j < src.tokens.size(); ++j) {
+            if (src.word(j) && src.at(j) == name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 const char *const keepwaiting = "__asm__ __volatile__(\"\");";
 
 // A wait in the body that starts at token `body` and ends at token `last`,
-// when the body does nothing seen.
-void keeploop(source &src, std::size_t body, std::size_t last) {
+// when the body does nothing seen and the values it computes are not read
+// after the loop (from token `from`), before the function's end at `until`.
+void keeploop(source &src, std::size_t body, std::size_t last, std::size_t from,
+              std::size_t until) {
     if (src.is(body, ";")) {
         src.before(body, "__asm__ __volatile__(\"\")");
     } else if (src.is(body, "{")) {
-        if (nothingseen(src, body + 1, last)) {
+        if (nothingseen(src, body + 1, last) && valuesunread(src, body + 1, last, from, until)) {
             src.after(body, keepwaiting);
         }
-    } else if (nothingseen(src, body, last + 1)) {
+    } else if (nothingseen(src, body, last + 1) && valuesunread(src, body, last + 1, from, until)) {
         src.before(body, std::string("{") + keepwaiting);
         src.after(last, "}");
     }
@@ -545,7 +577,11 @@ void keeploop(source &src, std::size_t body, std::size_t last) {
 
 void waitloops(source &src) {
     std::vector<bool> dotail(src.tokens.size(), false);
+    std::size_t until = src.tokens.size();  // the end of the current function
     for (std::size_t i = 0; i < src.tokens.size(); ++i) {
+        if (src.is(i, "{") && (until == src.tokens.size() || i > until)) {
+            until = src.match[i];
+        }
         if (!src.word(i)) {
             continue;
         }
@@ -557,12 +593,12 @@ void waitloops(source &src) {
                 continue;
             }
             dotail[last + 1] = true;
-            keeploop(src, i + 1, last);
+            keeploop(src, i + 1, last, src.match[last + 2] + 2, until);
         } else if ((w == "for" || (w == "while" && !dotail[i])) && src.is(i + 1, "(")) {
             const std::size_t body = src.match[i + 1] + 1;
             const std::size_t last = statementend(src, body);
             if (last != none) {
-                keeploop(src, body, last);
+                keeploop(src, body, last, last + 1, until);
             }
         }
     }

@@ -91,14 +91,25 @@ TEST_F(OldPrograms, OwnHandlerAcknowledgesWithIfEqualsIf) {
     EXPECT_GE(screen.words[1], 100000u) << "main() hardly ran between the interrupts";
 }
 
+// Each reaches its end (0x600DF00D after its results) with the value its
+// author meant.
 TEST_F(OldPrograms, TheCOfTheirDay) {
-    romscreen screen = run("oldc", 10, 7);
-    ASSERT_EQ(screen.words[5], 0x600DF00Du) << "the program did not get to its end";
-    EXPECT_EQ(screen.words[0], 5u) << "the old GNU inline function through its address";
-    EXPECT_EQ(screen.words[1], 0x5678u) << "the read after the write through the cast";
-    EXPECT_EQ(screen.words[2], 7u);
-    EXPECT_EQ(screen.words[3], 6u) << "the search past the first array";
-    EXPECT_EQ(screen.words[4], 43u) << "a K&R definition called with its arguments, bool, true";
+    struct {
+        const char *fixture;
+        std::uint32_t value;
+        const char *what;
+    } cases[] = {
+        {"inline", 5, "the old GNU inline function through its address"},
+        {"alias", 0x5678, "the read after the write through the cast"},
+        {"nullread", 7, "the read on the path that also reads through a null pointer"},
+        {"loopbounds", 6, "the key found past the first array"},
+        {"c23", 44, "a K&R definition called with its arguments, bool, true"},
+    };
+    for (const auto &c : cases) {
+        romscreen screen = run(c.fixture, 10, 2);
+        EXPECT_EQ(screen.words[1], 0x600DF00Du) << c.fixture << ": the program did not end";
+        EXPECT_EQ(screen.words[0], c.value) << c.fixture << ": " << c.what;
+    }
 }
 
 // The source and what GCC says of it: with a warning, with an error, for an

@@ -199,6 +199,12 @@ TEST(OldSource, LoopsThatOnlyWaitGetAnEmptyVolatileAsm) {
         {"while (n--) { if (x) break; }", ""},
         {"do { draw(); } while (1);", ""},
         {"for (i = 0; i < n; i++) for (j = 0; j < 9; j++) a[j] = i;", ""},
+        // Values computed for later: the loop is work, not a wait.
+        {"int f(int c) { for (b = 0; b < 8; b++) c = (c >> 1) ^ b; return c; }", ""},
+        {"int f(int n) { int s = 0; while (n--) s++; return s; }", ""},
+        {"int f(int n) { int s = 0; while (n--) s++; return 0; }\nint g(int s) { return s; }",
+         "int f(int n) { int s = 0; while (n--) {" + wait +
+             ";s++;} return 0; }\nint g(int s) { return s; }"},
     };
     for (const auto &c : cases) {
         const std::string after = c.after.empty() ? c.before : c.after;
