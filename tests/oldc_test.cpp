@@ -112,6 +112,22 @@ TEST_F(OldPrograms, TheCOfTheirDay) {
     }
 }
 
+// Video memory, palette and OAM through constant addresses stay plain
+// stores (a fill of zeros a memset call): every one of them happens.
+TEST_F(OldPrograms, FillsAndSpriteUpdatesThroughConstantAddressesAllHappen) {
+    romscreen screen = run("screenfill", 30, 5);
+    ASSERT_EQ(screen.words[4], 0x600DF00Du) << "the program did not get to its end";
+    for (auto [x, y] : {std::pair{0u, 0u}, {120u, 80u}, {239u, 159u}}) {
+        EXPECT_EQ(screen.green(x, y), 31u) << x << "," << y;
+        EXPECT_EQ(screen.red(x, y) + screen.blue(x, y), 0u) << x << "," << y;
+    }
+    romscreen oam = runrom(folder + "/main.gba", 30, {0x07000008, 0x070003F8, 0x050001FC});
+    ASSERT_EQ(oam.words.size(), 3u);
+    EXPECT_EQ(oam.words[0], 0x00020001u) << "sprite 1: y 1, x 2";
+    EXPECT_EQ(oam.words[1], 0x00FE007Fu) << "sprite 127: y 127, x 254";
+    EXPECT_EQ(oam.words[2], 0x00FF00FEu) << "palette entries 254 and 255";
+}
+
 // The source and what GCC says of it: with a warning, with an error, for an
 // editor's syntax check. The wrapper's output is byte for byte that of
 // plain GCC with the same options, and it leaves nothing behind.
