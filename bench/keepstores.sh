@@ -83,14 +83,15 @@ check() {
     nullread) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x00000007 ;;
     loopbounds) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x00000006 ;;
     c23) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x0000002c ;;
+    latecall) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x0000002c ;;
   esac
 }
 cases=(display handler timer dma copies lcg vcountmacro vcountpointer delay sleep sleepcalls ack
-  inline alias nullread loopbounds c23)
+  inline alias nullread loopbounds c23 latecall)
 declare -A fixtureof=([display]=display [handler]=ownhandler [timer]=plainregs [dma]=plainregs
   [copies]=plainregs [lcg]=lcg [vcountmacro]=vcount [vcountpointer]=vcount [delay]=delays
   [sleep]=delays [sleepcalls]=delays [ack]=ackhandler [inline]=inline [alias]=alias
-  [nullread]=nullread [loopbounds]=loopbounds [c23]=c23)
+  [nullread]=nullread [loopbounds]=loopbounds [c23]=c23 [latecall]=latecall)
 declare -A what=([display]="display register set, then an endless loop"
   [handler]="own handler written to 0x03007FFC, then VBlankIntrWait by swi"
   [timer]="a timer stopped and started again (plain pointers)"
@@ -107,8 +108,10 @@ declare -A what=([display]="display register set, then an endless loop"
   [alias]="read after a write through a cast to another type"
   [nullread]="a read through a null pointer (the BIOS), then on"
   [loopbounds]="a search past an array into the next"
-  [c23]="bool, false, true as names; f() called with arguments")
-fixtures=(display ownhandler plainregs lcg vcount delays ackhandler inline alias nullread loopbounds c23)
+  [c23]="bool, false, true as names; f() called with arguments"
+  [latecall]="a call before the declaration, defined with other types")
+fixtures=(display ownhandler plainregs lcg vcount delays ackhandler inline alias nullread loopbounds c23
+  latecall)
 addresses="0x04000000 0x03007ffc 0x06000050 0x02000000 0x02000004 0x02000008 0x0200000c 0x02000014
   0x0600000c 0x06000d9c 0x06001d1c 0x02000108 0x02000200"
 
@@ -135,7 +138,8 @@ section=$work/section.md
   echo "Made by \`bench/keepstores.sh\` on $(date +%Y-%m-%d). The wrapper compiles with"
   echo "\`${keep[*]}\` (and four \`-Wno-error=\` options that change no code),"
   echo "then compiles the source once more, rewritten: accesses through constant addresses of"
-  echo "I/O registers, the BIOS's words and SRAM volatile, loops that only wait kept."
+  echo "I/O registers, the BIOS's words and SRAM volatile, loops that only wait kept; a source"
+  echo "that calls a function before declaring it, and fails for it, is compiled with the prototype."
   echo "Each fixture of \`tests/roms\` is built with none of the options, with all but one, with"
   echo "all of them but without the second compile (*without the rewrite*), and by the wrapper,"
   echo "and run in mGBA: *works* means the program does what its author meant."
@@ -188,10 +192,13 @@ measure() {
   for f in "$none" "$before" "$after"; do cp "$top/bench/cpu/main.c" "$f/main.c"; done
   build "$run" "$kit" "$none" "" && build "$run" "$kit" "$before" "${earlier[*]}" &&
     build "$run" "$kit" "$after" wrapper
-  "$romrun" "$none/main.gba" 300 >"$none/results"
-  "$romrun" "$before/main.gba" 300 >"$before/results"
-  "$romrun" "$after/main.gba" 300 >"$after/results"
-  if grep -qx done "$after/results"; then
+  local f
+  for f in "$none" "$before" "$after"; do
+    if [ -f "$f/main.gba" ]; then "$romrun" "$f/main.gba" 300 >"$f/results" || true; fi
+    [ -f "$f/results" ] || : >"$f/results"
+  done
+  if grep -qx done "$none/results" && grep -qx done "$before/results" &&
+    grep -qx done "$after/results"; then
     {
       echo
       echo "What they cost on code that touches no hardware (\`bench/cpu/main.c\`, ARM code in ROM,"
@@ -206,7 +213,7 @@ measure() {
                printf "| %s | %d | %d | %d | %.3f | %.3f |\n", $1, $2, $4, $6, $6 / $4, $6 / $2
                n += $2; b += $4; a += $6 }
              END { printf "| all seven | %d | %d | %d | %.3f | %.3f |\n", n, b, a, a / b, a / n }'
-      local sizes="" f
+      local sizes=""
       for f in "$none" "$before" "$after"; do
         sizes+="$(arm-none-eabi-size "$f/main.o" | awk 'NR == 2 { print $1 }') "
       done

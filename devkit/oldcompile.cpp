@@ -138,20 +138,84 @@ std::vector<std::string> passarguments(const std::vector<std::string> &user,
             if (i + 1 < user.size()) {
                 args.push_back(user[++i]);
             }
-        } else if (arg.empty() || arg[0] != '-') {
-            if (stage == "-E") {
-                args.push_back(arg);
+        } else if (!arg.empty() && arg[0] == '-') {
+            args.push_back(arg);
+        }
+    }
+    args.insert(args.end(), {stage, "-w"});
+    if (!output.empty()) {
+        args.insert(args.end(), {"-o", output});
+    }
+    if (stage == "-c") {
+        args.insert(args.end(), {"-x", "cpp-output"});
+    }
+    args.push_back(input);
+    return args;
+}
+
+namespace {
+
+// The user's arguments with `input` in place of the source, writing `object`.
+std::vector<std::string> withinput(const std::vector<std::string> &user, const std::string &input,
+                                   const std::string &object) {
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < user.size(); ++i) {
+        const std::string &arg = user[i];
+        if (arg == "-o") {
+            ++i;
+        } else if (takesvalue(arg)) {
+            args.push_back(arg);
+            if (i + 1 < user.size()) {
+                args.push_back(user[++i]);
             }
+        } else if (arg.empty() || arg[0] != '-') {
+            args.push_back(input);
         } else {
             args.push_back(arg);
         }
     }
-    args.insert(args.end(), {stage, "-w", "-o", output});
-    if (stage != "-E") {
-        args.insert(args.end(), {"-x", "cpp-output", input});
-    }
+    args.insert(args.end(), {"-o", object});
     return args;
 }
+
+bool writesdependencies(const std::vector<std::string> &user) {
+    for (const std::string &arg : user) {
+        if (arg == "-MD" || arg == "-MMD") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every "from" of the text's line markers as "to".
+void renamemarkers(std::string &text, const std::string &from, const std::string &to) {
+    const std::string quotedfrom = "\"" + from + "\"";
+    const std::string quotedto = "\"" + to + "\"";
+    std::size_t at = 0;
+    while ((at = text.find(quotedfrom, at)) != std::string::npos) {
+        const std::size_t line = text.rfind('\n', at);
+        const std::size_t begin = line == std::string::npos ? 0 : line + 1;
+        if (text[begin] == '#') {
+            text.replace(at, quotedfrom.size(), quotedto);
+            at += quotedto.size();
+        } else {
+            at += quotedfrom.size();
+        }
+    }
+}
+
+std::string markername(const std::string &path) {
+    std::string quoted;
+    for (char c : path) {
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted;
+}
+
+}  // namespace
 
 int compileasold(const std::string &devkit, char separator, const std::vector<std::string> &user) {
     const char *const gcc = "arm-none-eabi-gcc";
@@ -160,23 +224,50 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     if (!rewritablecompile(user, source, object)) {
         return runcross(gcc, gccargs(devkit, separator, user));
     }
-    const int status = runcrossandwait(gcc, gccargs(devkit, separator, user), false);
-    if (status != 0) {
-        return status;
-    }
-    // The second run's files, beside the object; always removed.
+    auto quietly = [&](const std::vector<std::string> &args) {
+        return runcrossandwait(gcc, gccargs(devkit, separator, args), true) == 0;
+    };
+    // The second run's files, beside the object and the source; always
+    // removed.
     const std::string preprocessed = object + ".qf-pass.i";
     const std::string rewritten = object + ".qf-pass.o";
+    const std::string copy = source + ".qf-proto.c";
     std::string text;
-    if (runcrossandwait(gcc,
-                        gccargs(devkit, separator, passarguments(user, "-E", source, preprocessed)),
-                        true) == 0 &&
-        readwhole(preprocessed, text)) {
+    bool haspreprocessed =
+        quietly(passarguments(user, "-E", source, preprocessed)) && readwhole(preprocessed, text);
+
+    // Calls before declarations that GCC refuses: compiled from a copy of the
+    // source with the definitions' prototypes, when that compiles.
+    std::string input = source;
+    const std::vector<latecall> calls = haspreprocessed ? latecalls(text) : std::vector<latecall>();
+    std::string original;
+    if (!calls.empty() && !writesdependencies(user) &&
+        !quietly(passarguments(user, "-fsyntax-only", source, "")) && readwhole(source, original) &&
+        writewhole(copy, withprototypes(original, calls, source)) &&
+        quietly(passarguments(user, "-fsyntax-only", copy, ""))) {
+        input = copy;
+        for (const latecall &call : calls) {
+            std::fprintf(stderr,
+                         "%s:%ld: warning: '%s' is called before it is declared; the call is "
+                         "built with the types of its definition on line %ld\n",
+                         source.c_str(), call.callline, call.name.c_str(), call.definitionline);
+        }
+        std::fflush(stderr);
+    }
+
+    const int status = runcrossandwait(
+        gcc, gccargs(devkit, separator, input == source ? user : withinput(user, input, object)),
+        false);
+    if (status == 0 && input != source) {
+        haspreprocessed =
+            quietly(passarguments(user, "-E", copy, preprocessed)) && readwhole(preprocessed, text);
+        // The object names the source, not the copy.
+        renamemarkers(text, markername(copy), markername(source));
+    }
+    if (status == 0 && haspreprocessed) {
         const std::string old = oldsource(text);
-        if (old != text && writewhole(preprocessed, old) &&
-            runcrossandwait(
-                gcc, gccargs(devkit, separator, passarguments(user, "-c", preprocessed, rewritten)),
-                true) == 0) {
+        if ((old != text || input != source) && writewhole(preprocessed, old) &&
+            quietly(passarguments(user, "-c", preprocessed, rewritten))) {
             std::error_code ec;
             std::filesystem::rename(rewritten, object, ec);
         }
@@ -184,5 +275,6 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     std::error_code ec;
     std::filesystem::remove(preprocessed, ec);
     std::filesystem::remove(rewritten, ec);
+    std::filesystem::remove(copy, ec);
     return status;
 }

@@ -1,7 +1,9 @@
 // The compile step of drive C's gcc: GCC on the source as written, then,
 // for a plain compile of one C file, once more on the source rewritten for
 // old programs (oldsource.h), whose object replaces the first when it
-// compiles. What the user sees and the status are those of the first.
+// compiles. What the user sees and the status are those of the first. A
+// source that calls functions before declaring them and fails for it is
+// compiled with their prototypes added, with a warning for each.
 #pragma once
 
 #include <string>
@@ -17,9 +19,10 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
 bool rewritablecompile(const std::vector<std::string> &user, std::string &source,
                        std::string &object);
 
-// The user's arguments for a second GCC run on `input` in place of the
-// source, writing `output` in place of the object, with `stage` ("-E" or
-// "-c") and no dependency output.
+// The user's arguments for another GCC run on `input` in place of the
+// source, writing `output` (none when empty) in place of the object, with
+// `stage` ("-E", "-fsyntax-only", or "-c" of preprocessed text), no
+// warnings and no dependency output.
 std::vector<std::string> passarguments(const std::vector<std::string> &user,
                                        const std::string &stage, const std::string &input,
                                        const std::string &output);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@ struct token {
     kind what;
     std::size_t begin;
     std::size_t end;
+    long line = 0;  // the line in the file the line markers name
+    int file = 0;   // that file: an index into the tokenizer's names
 };
 
 bool wordchar(char c) {
@@ -25,10 +28,34 @@ const char *const punctuators[] = {"<<=", ">>=", "...", "->", "++", "--", "<<", 
                                    "<=",  ">=",  "==",  "!=", "&&", "||", "+=", "-=",
                                    "*=",  "/=",  "%=",  "&=", "^=", "|=", "##"};
 
+// A line marker (`# 12 "main.c" 2` or `#line 12 "main.c"`): the line that
+// follows it and its file.
+bool linemarker(const std::string &directive, long &line, std::string &file) {
+    std::size_t i = directive.find_first_not_of(" \t", 1);
+    if (i != std::string::npos && directive.compare(i, 4, "line") == 0) {
+        i = directive.find_first_not_of(" \t", i + 4);
+    }
+    if (i == std::string::npos || std::isdigit(static_cast<unsigned char>(directive[i])) == 0) {
+        return false;
+    }
+    line = std::strtol(directive.c_str() + i, nullptr, 10);
+    const std::size_t open = directive.find('"', i);
+    const std::size_t close = open == std::string::npos ? open : directive.find('"', open + 1);
+    if (close != std::string::npos) {
+        file = directive.substr(open + 1, close - open - 1);
+    }
+    return true;
+}
+
 // The tokens of preprocessed C. Directives (the line markers, #pragma) and
-// comments are left out: they neither start nor end a construct here.
-std::vector<token> tokenize(const std::string &s) {
+// comments are left out: they neither start nor end a construct here. Each
+// token gets the line and file that the line markers give it; `files`
+// receives the files' names as they are written in the markers.
+std::vector<token> tokenize(const std::string &s, std::vector<std::string> *files = nullptr) {
     std::vector<token> tokens;
+    std::vector<std::string> names = {""};
+    long line = 1;
+    int file = 0;
     const std::size_t n = s.size();
     std::size_t i = 0;
     bool linestart = true;
@@ -36,6 +63,7 @@ std::vector<token> tokenize(const std::string &s) {
         const char c = s[i];
         if (c == '\n') {
             linestart = true;
+            ++line;
             ++i;
             continue;
         }
@@ -44,8 +72,19 @@ std::vector<token> tokenize(const std::string &s) {
             continue;
         }
         if (c == '#' && linestart) {
+            const std::size_t start = i;
             while (i < n && s[i] != '\n') {
                 i += (s[i] == '\\' && i + 1 < n) ? 2 : 1;
+            }
+            long marked = 0;
+            std::string name = names[static_cast<std::size_t>(file)];
+            if (linemarker(s.substr(start, i - start), marked, name)) {
+                line = marked - 1;  // the newline that ends the marker counts
+                auto known = std::find(names.begin(), names.end(), name);
+                file = static_cast<int>(known - names.begin());
+                if (known == names.end()) {
+                    names.push_back(name);
+                }
             }
             continue;
         }
@@ -77,7 +116,7 @@ std::vector<token> tokenize(const std::string &s) {
                     break;
                 }
             }
-            tokens.push_back({kind::number, begin, i});
+            tokens.push_back({kind::number, begin, i, line, file});
             continue;
         }
         bool literal = c == '"' || c == '\'';
@@ -90,7 +129,7 @@ std::vector<token> tokenize(const std::string &s) {
                 (word == "L" || word == "u" || word == "U" || word == "u8")) {
                 literal = true;
             } else {
-                tokens.push_back({kind::word, begin, i});
+                tokens.push_back({kind::word, begin, i, line, file});
                 continue;
             }
         }
@@ -101,7 +140,7 @@ std::vector<token> tokenize(const std::string &s) {
                 i += (s[i] == '\\' && i + 1 < n) ? 2 : 1;
             }
             i = std::min(n, i + 1);
-            tokens.push_back({kind::literal, begin, i});
+            tokens.push_back({kind::literal, begin, i, line, file});
             continue;
         }
         std::size_t length = 1;
@@ -113,7 +152,10 @@ std::vector<token> tokenize(const std::string &s) {
             }
         }
         i += length;
-        tokens.push_back({kind::punct, begin, i});
+        tokens.push_back({kind::punct, begin, i, line, file});
+    }
+    if (files != nullptr) {
+        *files = names;
     }
     return tokens;
 }
@@ -605,6 +647,111 @@ void waitloops(source &src) {
 }
 
 }  // namespace
+
+std::vector<latecall> latecalls(const std::string &preprocessed) {
+    std::vector<latecall> calls;
+    std::vector<std::string> files;
+    source src{preprocessed, tokenize(preprocessed, &files), {}, {}};
+    if (!pairbrackets(src) || files.size() < 2) {
+        return calls;
+    }
+    const int mainfile = 1;  // the first line marker names the source itself
+    const std::size_t count = src.tokens.size();
+    // The functions defined at file scope in the source: NAME ( ... ) {
+    std::vector<std::size_t> start(count, 0);  // each token's top-level declaration
+    std::size_t declaration = 0;
+    int depth = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        start[i] = declaration;
+        if (src.is(i, "{")) {
+            ++depth;
+        } else if (src.is(i, "}")) {
+            --depth;
+        }
+        if (depth == 0 && (src.is(i, ";") || src.is(i, "}"))) {
+            declaration = i + 1;
+        }
+    }
+    depth = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (src.is(i, "{")) {
+            ++depth;
+        } else if (src.is(i, "}")) {
+            --depth;
+        }
+        if (depth != 0 || !src.word(i) || iskeyword(src.at(i)) || !src.is(i + 1, "(") ||
+            !src.is(src.match[i + 1] + 1, "{") || src.tokens[i].file != mainfile || start[i] == i) {
+            continue;
+        }
+        const std::string name = src.at(i);
+        // Its first appearance, when that is a call before the definition.
+        std::size_t first = 0;
+        while (first < i && !(src.word(first) && src.at(first) == name && !src.is(first - 1, ".") &&
+                              !src.is(first - 1, "->"))) {
+            ++first;
+        }
+        if (first == i || first == 0 || !src.is(first + 1, "(") ||
+            src.tokens[first].file != mainfile ||
+            !((src.tokens[first - 1].what == kind::punct && !src.is(first - 1, "*")) ||
+              src.is(first - 1, "return"))) {
+            continue;
+        }
+        // The prototype: the definition up to its parameters' ')'.
+        const std::size_t from = src.tokens[start[i]].begin;
+        const std::size_t to = src.tokens[src.match[i + 1]].end;
+        std::string prototype = preprocessed.substr(from, to - from);
+        if (prototype.find('#') != std::string::npos) {
+            continue;
+        }
+        std::replace(prototype.begin(), prototype.end(), '\n', ' ');
+        // It goes before the top-level declaration of the first call, which
+        // must start its line.
+        const token &caller = src.tokens[start[first]];
+        const std::size_t linebegin = preprocessed.rfind('\n', caller.begin);
+        const std::size_t before = linebegin == std::string::npos ? 0 : linebegin + 1;
+        if (caller.file != mainfile ||
+            preprocessed.find_first_not_of(" \t", before) != caller.begin) {
+            continue;
+        }
+        calls.push_back(
+            {name, prototype + ";", src.tokens[first].line, src.tokens[i].line, caller.line});
+    }
+    return calls;
+}
+
+std::string withprototypes(const std::string &source, const std::vector<latecall> &calls,
+                           const std::string &name) {
+    std::string quoted;
+    for (char c : name) {
+        if (c == '\\' || c == '"') {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    std::string out = "#line 1 \"" + quoted + "\"\n";
+    long line = 1;
+    std::size_t at = 0;
+    while (at <= source.size()) {
+        std::string inserted;
+        for (const latecall &call : calls) {
+            if (call.insertline == line) {
+                inserted += call.prototype + "\n";
+            }
+        }
+        if (!inserted.empty()) {
+            out += inserted + "#line " + std::to_string(line) + " \"" + quoted + "\"\n";
+        }
+        std::size_t end = source.find('\n', at);
+        if (end == std::string::npos) {
+            out.append(source, at, std::string::npos);
+            break;
+        }
+        out.append(source, at, end + 1 - at);
+        at = end + 1;
+        ++line;
+    }
+    return out;
+}
 
 bool hardwareaddress(std::uint32_t address) {
     return (address >= 0x04000000u && address <= 0x04FFFFFFu) ||

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Whether a load or store at this address reaches hardware that must see it
 // as written: the I/O registers (and mGBA's debug registers among them), the
@@ -23,3 +24,24 @@ bool hardwareaddress(std::uint32_t address);
 // What it does not understand it leaves as it is. Gives the text unchanged
 // when there is nothing to do.
 std::string oldsource(const std::string &preprocessed);
+
+// A function that the source calls before any declaration of it and defines
+// later (GCC 3 warned and used the definition; today's GCC stops at the
+// definition when its types differ from the implicit `int name()`).
+struct latecall {
+    std::string name;
+    std::string prototype;  // the definition's head, with ';'
+    long callline;          // the first call's line in the source
+    long definitionline;
+    long insertline;  // where the top-level declaration making the first call starts
+};
+
+// The functions of the preprocessed text's source (the file its first line
+// marker names) that are called before they are declared.
+std::vector<latecall> latecalls(const std::string &preprocessed);
+
+// The source with each call's prototype on a line of its own before its
+// insertline, followed by a #line directive, and a #line at the top: every
+// line of the source keeps its number and the file name `name`.
+std::string withprototypes(const std::string &source, const std::vector<latecall> &calls,
+                           const std::string &name);

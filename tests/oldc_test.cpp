@@ -112,6 +112,37 @@ TEST_F(OldPrograms, TheCOfTheirDay) {
     }
 }
 
+// Built with the definition's types, as GCC 3 did, with one warning that
+// names the function and both lines; the value is the definition's
+// unsigned char (300 & 0xFF).
+TEST_F(OldPrograms, ACallBeforeTheDeclarationUsesTheDefinitionsTypes) {
+    writefile(folder + "/main.c", readfile(QF_ROMS "/latecall.c"));
+    runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.output,
+              "main.c:10: warning: 'rotate' is called before it is declared; the call is built "
+              "with the types of its definition on line 17\n");
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+    ASSERT_EQ(runtool(devkit + "/bin/gcc", folder,
+                      {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"})
+                  .status,
+              0);
+    ASSERT_EQ(
+        runtool(devkit + "/bin/objcopy", folder, {"-O", "binary", "main.elf", "main.gba"}).status,
+        0);
+    romscreen screen = runrom(folder + "/main.gba", 10, {0x02000000, 0x02000004});
+    ASSERT_EQ(screen.words.size(), 2u);
+    EXPECT_EQ(screen.words[1], 0x600DF00Du);
+    EXPECT_EQ(screen.words[0], 44u);
+    // Another error of the same source is GCC's own, for the file as written.
+    writefile(folder + "/main.c",
+              readfile(QF_ROMS "/latecall.c") + "int broken(void) { return }\n");
+    runresult wrapped = runtool(devkit + "/bin/gcc", folder, compile);
+    runresult plain = plaingcc(folder, compile);
+    EXPECT_EQ(wrapped.status, 1);
+    EXPECT_EQ(wrapped.output, plain.output);
+}
+
 // Video memory, palette and OAM through constant addresses stay plain
 // stores (a fill of zeros a memset call): every one of them happens.
 TEST_F(OldPrograms, FillsAndSpriteUpdatesThroughConstantAddressesAllHappen) {

@@ -101,12 +101,15 @@ TEST(OldCompile, PassesKeepTheOptionsAndDropDependencyOutput) {
     std::vector<std::string> user = {"-MMD", "-MF",    "main.d", "-c",     "-O3",  "-I",
                                      "inc",  "main.c", "-o",     "main.o", "-DX=1"};
     EXPECT_EQ(passarguments(user, "-E", "main.c", "main.o.qf-pass.i"),
-              (std::vector<std::string>{"-O3", "-I", "inc", "main.c", "-DX=1", "-E", "-w", "-o",
-                                        "main.o.qf-pass.i"}));
+              (std::vector<std::string>{"-O3", "-I", "inc", "-DX=1", "-E", "-w", "-o",
+                                        "main.o.qf-pass.i", "main.c"}));
     EXPECT_EQ(
         passarguments(user, "-c", "main.o.qf-pass.i", "main.o.qf-pass.o"),
         (std::vector<std::string>{"-O3", "-I", "inc", "-DX=1", "-c", "-w", "-o", "main.o.qf-pass.o",
                                   "-x", "cpp-output", "main.o.qf-pass.i"}));
+    EXPECT_EQ(passarguments(user, "-fsyntax-only", "main.c.qf-proto.c", ""),
+              (std::vector<std::string>{"-O3", "-I", "inc", "-DX=1", "-fsyntax-only", "-w",
+                                        "main.c.qf-proto.c"}));
 }
 
 TEST(OldSource, HardwareAddressesAreTheRegistersTheBiosWordsAndSram) {
@@ -231,6 +234,50 @@ TEST(OldSource, LineMarkersStringsAndCommentsStayAndTheLinesKeepTheirNumbers) {
     // Brackets that do not pair up: nothing is touched.
     EXPECT_EQ(oldsource("for (;;); ) *(u16 *)0x4000006 = 1;"),
               "for (;;); ) *(u16 *)0x4000006 = 1;");
+}
+
+TEST(OldSource, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
+    const std::string source =
+        "typedef unsigned char boolean;\n"          // 1
+        "int helper(int x) { return x; }\n"         // 2
+        "\n"                                        // 3
+        "int main(void) {\n"                        // 4
+        "    boolean r = rotate(3) + helper(1);\n"  // 5
+        "    return r + later(2) + s.rotate(1);\n"  // 6
+        "}\n"                                       // 7
+        "static boolean\n"                          // 8
+        "rotate(boolean piece) {\n"                 // 9
+        "    return piece;\n"                       // 10
+        "}\n"                                       // 11
+        "int later(int a, int b) { return a; }\n";  // 12
+    const std::string preprocessed =
+        "# 0 \"main.c\"\n# 0 \"<built-in>\"\n# 1 \"main.c\"\n" + source;
+    std::vector<latecall> calls = latecalls(preprocessed);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "rotate");
+    EXPECT_EQ(calls[0].prototype, "static boolean rotate(boolean piece);");
+    EXPECT_EQ(calls[0].callline, 5);
+    EXPECT_EQ(calls[0].definitionline, 9);
+    EXPECT_EQ(calls[0].insertline, 4);
+    EXPECT_EQ(calls[1].name, "later");
+    EXPECT_EQ(calls[1].callline, 6);
+    EXPECT_EQ(calls[1].insertline, 4);
+    EXPECT_EQ(withprototypes(source, calls, "C:\\my games\\main.c"),
+              "#line 1 \"C:\\\\my games\\\\main.c\"\n"
+              "typedef unsigned char boolean;\n"
+              "int helper(int x) { return x; }\n"
+              "\n"
+              "static boolean rotate(boolean piece);\n"
+              "int later(int a, int b);\n"
+              "#line 4 \"C:\\\\my games\\\\main.c\"\n" +
+                  source.substr(source.find("int main")));
+    // Declared first, or called only from a header: nothing to add.
+    EXPECT_TRUE(latecalls("# 0 \"main.c\"\nchar f(char);\nint main(void) { return f(1); }\n"
+                          "char f(char c) { return c; }\n")
+                    .empty());
+    EXPECT_TRUE(latecalls("# 0 \"main.c\"\n# 1 \"x.h\"\nint g(void) { return f(1); }\n"
+                          "# 2 \"main.c\"\nchar f(char c) { return c; }\n")
+                    .empty());
 }
 
 }  // namespace
