@@ -266,11 +266,13 @@ measure() {
 
   # The compile time of the bounce example: one compile with the earlier
   # options, the wrapper's two (and the preprocessing between).
-  local bounce=$dir/bounce runs=10 i t0 t1 t2
+  local bounce=$dir/bounce runs=20 i t0 t1 t2
   mkdir -p "$bounce"
   cp "$top/examples/bounce/main.c" "$bounce/main.c"
   local rawcompile="arm-none-eabi-gcc -mcpu=arm7tdmi -isystem $kit/include ${earlier[*]} -c -O3 -mthumb-interwork main.c"
   local wrapcompile="$kit/bin/gcc -c -O3 -mthumb-interwork main.c"
+  # One of each first, so that every timed run finds the files in the cache.
+  "$run" "$bounce" "$rawcompile" && "$run" "$bounce" "$wrapcompile"
   t0=$(date +%s%N)
   for i in $(seq $runs); do "$run" "$bounce" "$rawcompile"; done
   t1=$(date +%s%N)
@@ -280,6 +282,7 @@ measure() {
   local old=$dir/vcounttime t3 t4
   mkdir -p "$old"
   cp "$top/tests/roms/vcount.c" "$old/main.c"
+  "$run" "$old" "$rawcompile" && "$run" "$old" "$wrapcompile"
   t3=$(date +%s%N)
   for i in $(seq $runs); do "$run" "$old" "$rawcompile"; done
   t4=$(date +%s%N)
