@@ -434,7 +434,14 @@ bool operandvalue(const source &src, std::size_t i, long long &value) {
     }
     evaluator e{src, i + 1, src.match[i]};
     value = e.binary(0);
-    return e.ok && e.pos == e.end;
+    if (e.ok && e.pos == e.end) {
+        return true;
+    }
+    // A constant base with an offset or a register number that is not a
+    // constant: `(0x4000000 + offset)`, `(0x4000000 | (n << 2))`.
+    evaluator base{src, i + 1, src.match[i]};
+    value = base.primary();
+    return base.ok && (base.next("+") || base.next("|"));
 }
 
 // ---- Casts of hardware addresses, and pointer variables set to them.

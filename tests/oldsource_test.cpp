@@ -143,7 +143,11 @@ TEST(OldSource, CastsOfHardwareAddressesBecomeVolatile) {
         {"*(volatile u16 *)0x4000006 = 1;", nullptr},
         {"((u16 *)0x6000000)[i] = c;", nullptr},
         {"*(u32 *)0x2000000 = 1;", nullptr},
-        {"*(u16 *)(0x4000000 + i) = 1;", nullptr},
+        // A constant base with an offset that is not a constant.
+        {"*(u16 *)(0x4000000 + i) = 1;", "*(u16 volatile *)(0x4000000 + i) = 1;"},
+        {"x = *(u8 *)(0x0E000000 + (n << 1));", "x = *(u8 volatile *)(0x0E000000 + (n << 1));"},
+        {"*(u16 *)(0x6000000 + i) = 1;", nullptr},
+        {"*(u16 *)(i + 0x4000000) = 1;", nullptr},
         {"*(u16 *)base = 1;", nullptr},
         {"*(u16*)0x4000006 = 1;", "*(u16 volatile *)0x4000006 = 1;"},
         {"((void (*)(void))0x4000000)();", nullptr},
@@ -172,6 +176,12 @@ TEST(OldSource, PointersDefinedWithAHardwareAddressBecomeVolatile) {
         {"u16 *p; p = (u16 *)0x4000006;", "u16 *p; p = (u16 volatile *)0x4000006;"},
         {"volatile u16 *p = (u16 *)0x4000006;", "volatile u16 *p = (u16 volatile *)0x4000006;"},
         {"u16 *v = (u16 *)0x6000000;", nullptr},
+        // Only the first declarator of a declaration: a qualifier of the
+        // pointee cannot be given to a later one alone.
+        {"u16 *a = (u16 *)0x4000004, *b = (u16 *)0x4000006;",
+         "u16 volatile *a = (u16 volatile *)0x4000004, *b = (u16 volatile *)0x4000006;"},
+        {"x = y, *p = (u16 *)0x4000006;", "x = y, *p = (u16 volatile *)0x4000006;"},
+        {"return y, *p = (u16 *)0x4000006;", "return y, *p = (u16 volatile *)0x4000006;"},
     };
     for (const auto &c : cases) {
         const std::string after = c.after != nullptr ? c.after : c.before;
