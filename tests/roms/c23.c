@@ -20,4 +20,6 @@ int main(void) {
     }
 }
 
-int twice(a, b) int a, b; { return a * 2 + b; }
+int twice(a, b)
+int a, b;
+{ return a * 2 + b; }

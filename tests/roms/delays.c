@@ -13,7 +13,8 @@ typedef unsigned long u32;
 
 void delay(int n) {
     int i;
-    for (i = 0; i < n; i++);
+    for (i = 0; i < n; i++)
+        ;
 }
 
 void Sleep(void) {

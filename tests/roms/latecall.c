@@ -14,6 +14,4 @@ int main(void) {
     }
 }
 
-boolean rotate(boolean piece) {
-    return (boolean)(piece * 100);
-}
+boolean rotate(boolean piece) { return (boolean)(piece * 100); }

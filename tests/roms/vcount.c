@@ -13,8 +13,10 @@ typedef unsigned long u32;
 unsigned short *vcount = (unsigned short *)0x4000006;
 
 void WaitVBlank(void) {
-    while (REG_VCOUNT >= 160);
-    while (REG_VCOUNT < 160);
+    while (REG_VCOUNT >= 160)
+        ;
+    while (REG_VCOUNT < 160)
+        ;
 }
 
 int main(void) {
@@ -26,8 +28,10 @@ int main(void) {
         RESULTS[0] = frames;
     }
     for (frames = 1;; frames++) {
-        while (*vcount >= 160);
-        while (*vcount < 160);
+        while (*vcount >= 160)
+            ;
+        while (*vcount < 160)
+            ;
         RESULTS[1] = frames;
     }
 }
