@@ -23,7 +23,6 @@ std::vector<std::string> programarguments(int argc, char **argv);
 // becomes the tool; on Windows it waits for the tool to end.
 int runcross(const char *tool, const std::vector<std::string> &args);
 
-// As runcross, but returns to the caller once the tool has ended (on POSIX
-// the tool runs in a child process), so that the caller can look at what it
-// made. Killed by a signal, the status is 128 + the signal number.
-int runcrossandwait(const char *tool, const std::vector<std::string> &args);
+// Runs the cross tool as runcross does, and waits for it on every host; with
+// `quiet` its output goes nowhere. Gives its status, as runcross does.
+int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet);

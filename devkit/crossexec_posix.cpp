@@ -1,5 +1,7 @@
 // Starting the cross tool on POSIX: found at the path the configuration
 // found, or on PATH, it replaces this process.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,21 +101,43 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     return 126;
 }
 
-int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
+int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet) {
+    // Ctrl+C ends the tool; this program stays to clean up after it, as
+    // system() does.
+    struct sigaction ignore = {};
+    struct sigaction oldint = {};
+    struct sigaction oldquit = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldint);
+    sigaction(SIGQUIT, &ignore, &oldquit);
     std::fflush(nullptr);
     pid_t child = fork();
-    if (child < 0) {
-        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
-        return 126;
-    }
     if (child == 0) {
+        sigaction(SIGINT, &oldint, nullptr);
+        sigaction(SIGQUIT, &oldquit, nullptr);
+        if (quiet) {
+            int nowhere = open("/dev/null", O_WRONLY);
+            if (nowhere >= 0) {
+                dup2(nowhere, STDOUT_FILENO);
+                dup2(nowhere, STDERR_FILENO);
+            }
+        }
         _exit(runcross(tool, args));
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return 126;
+    int result = 126;
+    if (child < 0) {
+        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
+    } else {
+        pid_t ended;
+        while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (ended == child) {
+            result = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
         }
     }
-    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+    sigaction(SIGINT, &oldint, nullptr);
+    sigaction(SIGQUIT, &oldquit, nullptr);
+    return result;
 }

@@ -240,6 +240,24 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     return static_cast<int>(status);
 }
 
-int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
-    return runcross(tool, args);
+int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet) {
+    if (!quiet) {
+        return runcross(tool, args);
+    }
+    // The tool inherits this program's standard handles: NUL for its output.
+    HANDLE nowhere = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (nowhere != INVALID_HANDLE_VALUE) {
+        SetStdHandle(STD_OUTPUT_HANDLE, nowhere);
+        SetStdHandle(STD_ERROR_HANDLE, nowhere);
+    }
+    int status = runcross(tool, args);
+    if (nowhere != INVALID_HANDLE_VALUE) {
+        SetStdHandle(STD_OUTPUT_HANDLE, output);
+        SetStdHandle(STD_ERROR_HANDLE, error);
+        CloseHandle(nowhere);
+    }
+    return status;
 }

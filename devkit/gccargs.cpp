@@ -1,13 +1,21 @@
 #include "gccargs.h"
 
-std::vector<std::string> gccargs(const std::string &devkit, char separator,
-                                 const std::vector<std::string> &user) {
-    bool link = true;
+bool gcclinks(const std::vector<std::string> &user) {
+    // Each of these ends GCC's work before the link: compile only, assembly
+    // only, preprocess only, check only, dependencies only (-MD and -MMD
+    // write dependencies beside a compile or a link and stop neither).
     for (const std::string &arg : user) {
-        if (arg == "-c" || arg == "-S" || arg == "-E") {
-            link = false;
+        if (arg == "-c" || arg == "-S" || arg == "-E" || arg == "-fsyntax-only" || arg == "-M" ||
+            arg == "-MM") {
+            return false;
         }
     }
+    return true;
+}
+
+std::vector<std::string> gccargs(const std::string &devkit, char separator,
+                                 const std::vector<std::string> &user) {
+    const bool link = gcclinks(user);
     const std::string lib = devkit + separator + "lib" + separator;
     std::vector<std::string> args = {
         "-mcpu=arm7tdmi",
@@ -39,6 +47,25 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         "-fno-builtin-memcpy",
         "-fno-builtin-memset",
         "-fno-builtin-memmove",
+        // The C of their day, whatever the compiler's default (GCC 15's is
+        // C23, where `typedef unsigned char bool;` and `void f(); f(1, 2);`
+        // are errors); today's tutorial code (`for (int i = 0; ...)`, `//`)
+        // compiles in it as well.
+        "-std=gnu17",
+        // `inline` as GCC 3 had it: an inline function also gets an external
+        // definition, so taking its address or a call not inlined links.
+        "-fgnu89-inline",
+        // No type-based alias analysis: pixels copied two at a time through
+        // a cast to another type are read back as written.
+        "-fno-strict-aliasing",
+        // Address 0 is the BIOS, not a fault: a read through a null pointer
+        // reads it and the program goes on, where GCC would put an
+        // undefined instruction (and delete null checks after a read).
+        "-fno-delete-null-pointer-checks",
+        // A loop that runs past the end of an array into the data after it,
+        // as old code does on purpose, runs all the passes it was written
+        // with; GCC would stop it at the array's end.
+        "-fno-aggressive-loop-optimizations",
         // Old C stays compilable on GCC 14, which made these errors: a call
         // of an undeclared function, an implicit int, int and pointer mixed up.
         // Each stays a warning. Two more that GCC 12 does not know by name

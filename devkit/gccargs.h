@@ -10,3 +10,7 @@
 // `separator` joins the folder names of the host ('/' or '\\').
 std::vector<std::string> gccargs(const std::string &devkit, char separator,
                                  const std::vector<std::string> &user);
+
+// Whether GCC links with these user arguments (no -c, -S, -E, -fsyntax-only,
+// -M or -MM): only then does it get the runtime's link inputs.
+bool gcclinks(const std::vector<std::string> &user);

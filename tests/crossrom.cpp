@@ -14,9 +14,11 @@ void placedebiancross(const std::string &folder) {
     fs::create_symlink("/bin/sh", folder + "/sh.exe");
 }
 
-std::string linuxexamplerom() {
+std::string linuxexamplerom() { return linuxrom(QF_EXAMPLE); }
+
+std::string linuxrom(const std::string &source) {
     std::string folder = makefolder();
-    fs::copy_file(QF_EXAMPLE, folder + "/main.c");
+    fs::copy_file(source, folder + "/main.c");
     runoptions options;
     options.terminal = false;
     options.input = indevnull;

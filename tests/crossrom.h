@@ -10,3 +10,6 @@ void placedebiancross(const std::string &folder);
 
 // The example's main.gba as the Linux Quillfen builds it ("" when it fails).
 std::string linuxexamplerom();
+
+// The main.gba that the Linux Quillfen builds of this main.c ("" when it fails).
+std::string linuxrom(const std::string &source);

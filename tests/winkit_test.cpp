@@ -240,10 +240,14 @@ TEST_F(WinKit, NewestArmVersionFirst) {
         fs::remove(project + "/cross.log");
         runresult run = runwine(project, {"C:\\devkitadv\\bin\\gcc.exe", "-c", "main.c"});
         EXPECT_EQ(run.status, 0) << run.output;
+        // A compile also preprocesses the source for its second run: every
+        // start is of the same tool.
         std::vector<crossstart> starts = crossstarts(project);
-        ASSERT_EQ(starts.size(), 1u) << run.output;
-        EXPECT_EQ(starts[0].program,
-                  windowsname(drivec + "/" + version) + "\\bin\\arm-none-eabi-gcc.exe");
+        ASSERT_FALSE(starts.empty()) << run.output;
+        for (const crossstart &start : starts) {
+            EXPECT_EQ(start.program,
+                      windowsname(drivec + "/" + version) + "\\bin\\arm-none-eabi-gcc.exe");
+        }
         fs::remove_all(drivec + "/" + version);
     }
 }
@@ -360,6 +364,28 @@ TEST_F(WinKit, ExampleRomIsTheLinuxRomAndBoots) {
     EXPECT_EQ(screen.green(5, 150), 22u) << "grass";
     EXPECT_EQ(screen.red(200, 30), 31u) << "sun";
     EXPECT_EQ(screen.red(13, 61), 31u) << "the H";
+}
+
+// An old program whose wait polls a register through a plain pointer: the
+// kit's second compile, made under Windows, gives the Linux kit's ROM.
+TEST_F(WinKit, OldProgramRomIsTheLinuxRom) {
+    std::string tools = project + "/cross tools";
+    placedebiancross(tools);
+    std::string game = project + "/old game";
+    fs::create_directories(game);
+    fs::copy_file(QF_ROMS "/vcount.c", game + "/main.c");
+    runresult run = runwine(game, {"cmd", "/c", "C:\\quillfen\\Quillfen.exe"}, windowsname(tools));
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::string windowsrom = readfile(game + "/main.gba");
+    std::string linuxrom = ::linuxrom(QF_ROMS "/vcount.c");
+    ASSERT_GT(linuxrom.size(), 0xC0u) << "the Linux build made no ROM";
+    EXPECT_TRUE(windowsrom == linuxrom)
+        << "the ROMs differ: " << windowsrom.size() << " and " << linuxrom.size() << " bytes";
+    EXPECT_EQ(listing(game), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
+    romscreen screen = runrom(game + "/main.gba", 60, {0x02000000});
+    ASSERT_TRUE(screen.ran);
+    EXPECT_EQ(screen.words[0], 20u) << "frames counted by the wait through the plain pointer";
 }
 
 }  // namespace

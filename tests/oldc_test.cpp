@@ -1,0 +1,247 @@
+// Old programs built by drive C's gcc with the real cross compiler and run
+// in mGBA: each pattern of the GCC 3 days does what its author meant, and
+// what the user sees of the compile is GCC's own output.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gccargs.h"
+#include "harness.h"
+#include "mgbarun.h"
+
+namespace {
+
+const std::string devkit = QF_DEVKIT;
+const std::vector<std::string> compile = {"-c", "-O3", "-mthumb-interwork", "main.c"};
+
+runresult runtool(const std::string &program, const std::string &folder,
+                  std::vector<std::string> args) {
+    runoptions options;
+    options.terminal = false;
+    options.args = std::move(args);
+    return runin(program, folder, options);
+}
+
+// The compile as the wrapper's plain arm-none-eabi-gcc would run it: the
+// same options, no second run.
+runresult plaingcc(const std::string &folder, const std::vector<std::string> &user) {
+    return runtool(QF_ARM_GCC, folder, gccargs(devkit, '/', user));
+}
+
+class OldPrograms : public ::testing::Test {
+protected:
+    void SetUp() override { folder = makefolder(); }
+    void TearDown() override { removefolder(folder); }
+
+    // tests/roms/NAME.c as main.c to main.gba with Quillfen's three commands,
+    // run for the frames; the words at 0x02000000 on.
+    romscreen run(const std::string &name, int frames, int words) {
+        writefile(folder + "/main.c", readfile(QF_ROMS "/" + name + ".c"));
+        std::string output;
+        bool ok = true;
+        for (auto [tool, args] :
+             {std::pair<std::string, std::vector<std::string>>{"bin/gcc", compile},
+              {"bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"}},
+              {"bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}}}) {
+            runresult step = runtool(devkit + "/" + tool, folder, args);
+            output += step.output;
+            ok = ok && step.status == 0;
+        }
+        EXPECT_TRUE(ok) << output;
+        EXPECT_EQ(output, "") << "a clean build says nothing";
+        std::vector<std::uint32_t> addresses;
+        for (int i = 0; i < words; ++i) {
+            addresses.push_back(0x02000000u + 4u * static_cast<std::uint32_t>(i));
+        }
+        romscreen screen = runrom(folder + "/main.gba", frames, addresses);
+        EXPECT_TRUE(screen.ran);
+        screen.words.resize(addresses.size());
+        return screen;
+    }
+    std::string folder;
+};
+
+TEST_F(OldPrograms, WaitsPollingVcountThroughPlainPointersCountFrames) {
+    romscreen screen = run("vcount", 60, 2);
+    EXPECT_EQ(screen.words[0], 20u) << "the wait through the macro's cast";
+    // Frames 21 to 60, one or two lost to the start.
+    EXPECT_GE(screen.words[1], 37u) << "the wait through the file-scope pointer";
+    EXPECT_LE(screen.words[1], 40u);
+}
+
+TEST_F(OldPrograms, DelayLoopsAndTheCallsOfSleepTakeTheirTime) {
+    romscreen screen = run("delays", 120, 4);
+    ASSERT_EQ(screen.words[3], 0x600DF00Du) << "the program did not get to its end";
+    // At least two cycles per pass of each loop, as GCC 3 kept them; a
+    // deleted loop takes a handful.
+    EXPECT_GE(screen.words[0], 2u * 1000) << "delay(1000)";
+    EXPECT_GE(screen.words[1], 2u * 30000) << "Sleep()";
+    EXPECT_GE(screen.words[2], 3 * screen.words[1] - 1000) << "three calls of Sleep()";
+    EXPECT_LE(screen.words[2], 3 * screen.words[1] + 1000);
+}
+
+TEST_F(OldPrograms, OwnHandlerAcknowledgesWithIfEqualsIf) {
+    romscreen screen = run("ackhandler", 60, 2);
+    EXPECT_GE(screen.words[0], 55u) << "VBlank interrupts handled";
+    EXPECT_LE(screen.words[0], 60u)
+        << "the handler was entered again and again: no acknowledgement";
+    EXPECT_GE(screen.words[1], 100000u) << "main() hardly ran between the interrupts";
+}
+
+// Each reaches its end (0x600DF00D after its results) with the value its
+// author meant.
+TEST_F(OldPrograms, TheCOfTheirDay) {
+    struct {
+        const char *fixture;
+        std::uint32_t value;
+        const char *what;
+    } cases[] = {
+        {"inline", 5, "the old GNU inline function through its address"},
+        {"alias", 0x5678, "the read after the write through the cast"},
+        {"nullread", 7, "the read on the path that also reads through a null pointer"},
+        {"loopbounds", 6, "the key found past the first array"},
+        {"c23", 44, "a K&R definition called with its arguments, bool, true"},
+    };
+    for (const auto &c : cases) {
+        romscreen screen = run(c.fixture, 10, 2);
+        EXPECT_EQ(screen.words[1], 0x600DF00Du) << c.fixture << ": the program did not end";
+        EXPECT_EQ(screen.words[0], c.value) << c.fixture << ": " << c.what;
+    }
+}
+
+// Built with the definition's types, as GCC 3 did, with one warning that
+// names the function and both lines; the value is the definition's
+// unsigned char (300 & 0xFF).
+TEST_F(OldPrograms, ACallBeforeTheDeclarationUsesTheDefinitionsTypes) {
+    writefile(folder + "/main.c", readfile(QF_ROMS "/latecall.c"));
+    runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.output,
+              "main.c:10: warning: 'rotate' is called before it is declared; the call is built "
+              "with the types of its definition on line 17\n");
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+    ASSERT_EQ(runtool(devkit + "/bin/gcc", folder,
+                      {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"})
+                  .status,
+              0);
+    ASSERT_EQ(
+        runtool(devkit + "/bin/objcopy", folder, {"-O", "binary", "main.elf", "main.gba"}).status,
+        0);
+    romscreen screen = runrom(folder + "/main.gba", 10, {0x02000000, 0x02000004});
+    ASSERT_EQ(screen.words.size(), 2u);
+    EXPECT_EQ(screen.words[1], 0x600DF00Du);
+    EXPECT_EQ(screen.words[0], 44u);
+    // Another error of the same source is GCC's own, for the file as written.
+    writefile(folder + "/main.c",
+              readfile(QF_ROMS "/latecall.c") + "int broken(void) { return }\n");
+    runresult wrapped = runtool(devkit + "/bin/gcc", folder, compile);
+    runresult plain = plaingcc(folder, compile);
+    EXPECT_EQ(wrapped.status, 1);
+    EXPECT_EQ(wrapped.output, plain.output);
+}
+
+// Video memory, palette and OAM through constant addresses stay plain
+// stores (a fill of zeros a memset call): every one of them happens.
+TEST_F(OldPrograms, FillsAndSpriteUpdatesThroughConstantAddressesAllHappen) {
+    romscreen screen = run("screenfill", 30, 5);
+    ASSERT_EQ(screen.words[4], 0x600DF00Du) << "the program did not get to its end";
+    for (auto [x, y] : {std::pair{0u, 0u}, {120u, 80u}, {239u, 159u}}) {
+        EXPECT_EQ(screen.green(x, y), 31u) << x << "," << y;
+        EXPECT_EQ(screen.red(x, y) + screen.blue(x, y), 0u) << x << "," << y;
+    }
+    romscreen oam = runrom(folder + "/main.gba", 30, {0x07000008, 0x070003F8, 0x050001FC});
+    ASSERT_EQ(oam.words.size(), 3u);
+    EXPECT_EQ(oam.words[0], 0x00020001u) << "sprite 1: y 1, x 2";
+    EXPECT_EQ(oam.words[1], 0x00FE007Fu) << "sprite 127: y 127, x 254";
+    EXPECT_EQ(oam.words[2], 0x00FF00FEu) << "palette entries 254 and 255";
+}
+
+// The source and what GCC says of it: with a warning, with an error, for an
+// editor's syntax check. The wrapper's output is byte for byte that of
+// plain GCC with the same options, and it leaves nothing behind.
+TEST_F(OldPrograms, DiagnosticsAreGccsOwnForTheSourceAsWritten) {
+    const std::string warning =
+        "#define REG_VCOUNT *(unsigned short *)0x4000006\n"
+        "int main(void) {\n"
+        "    int unused;\n"
+        "    while (REG_VCOUNT < 160);\n"
+        "    return undeclared(1);\n"
+        "}\n";
+    const std::string error =
+        "#define REG_VCOUNT *(unsigned short *)0x4000006\n"
+        "int main(void) {\n"
+        "    while (REG_VCOUNT < 160);\n"
+        "    return REG_VCOUNT +;\n"
+        "}\n";
+    struct {
+        const std::string &source;
+        std::vector<std::string> user;
+        int status;
+        const char *expected;  // in what GCC says
+    } cases[] = {
+        {warning,
+         {"-c", "-O3", "-Wall", "-mthumb-interwork", "main.c"},
+         0,
+         "main.c:5:12: warning: implicit declaration of function 'undeclared'"},
+        {error, compile, 1, "main.c:4:24: error: expected expression before ';' token"},
+        {warning, {"-fsyntax-only", "-Wall", "main.c"}, 0, "main.c:3:9: warning: unused variable"},
+        {warning, {"-MM", "main.c"}, 0, "main.o: main.c"},
+    };
+    for (const auto &c : cases) {
+        // Each in a folder of its own, with main.c alone.
+        auto fresh = [&] {
+            removefolder(folder);
+            folder = makefolder();
+            writefile(folder + "/main.c", c.source);
+        };
+        fresh();
+        runresult plain = plaingcc(folder, c.user);
+        std::set<std::string> plainfiles = listing(folder);
+        fresh();
+        runresult wrapped = runtool(devkit + "/bin/gcc", folder, c.user);
+        EXPECT_EQ(wrapped.status, c.status) << c.user[0];
+        EXPECT_EQ(plain.status, c.status) << c.user[0];
+        EXPECT_EQ(wrapped.output, plain.output) << c.user[0];
+        EXPECT_NE(plain.output.find(c.expected), std::string::npos) << plain.output;
+        EXPECT_EQ(listing(folder), plainfiles) << c.user[0];
+    }
+}
+
+// A rewrite that does not compile (the declaration before the definition
+// keeps its plain pointer) leaves the object of the source as written.
+TEST_F(OldPrograms, ASecondRunThatFailsLeavesTheFirstObject) {
+    const std::string source =
+        "extern unsigned short *vcount;\n"
+        "unsigned short *vcount = (unsigned short *)0x4000006;\n"
+        "int frame(void) { while (*vcount < 160); return 1; }\n";
+    writefile(folder + "/main.c", source);
+    ASSERT_EQ(plaingcc(folder, compile).status, 0);
+    const std::string plain = readfile(folder + "/main.o");
+    runresult wrapped = runtool(devkit + "/bin/gcc", folder, compile);
+    EXPECT_EQ(wrapped.status, 0);
+    EXPECT_EQ(wrapped.output, "");
+    EXPECT_EQ(readfile(folder + "/main.o"), plain);
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+}
+
+// The examples touch no fixed address through a plain pointer: their
+// objects are those of a plain compile, whether the rewrite finds nothing
+// (bounce) or only a loop that waits for ever (hello).
+TEST_F(OldPrograms, ExamplesCompileToThePlainObjects) {
+    for (const char *example : {QF_EXAMPLE, QF_BOUNCE}) {
+        writefile(folder + "/main.c", readfile(example));
+        ASSERT_EQ(
+            plaingcc(folder, {"-c", "-O3", "-mthumb-interwork", "main.c", "-o", "plain.o"}).status,
+            0);
+        ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, compile).status, 0);
+        EXPECT_EQ(readfile(folder + "/main.o"), readfile(folder + "/plain.o")) << example;
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "plain.o"}));
+        removefolder(folder);
+        folder = makefolder();
+    }
+}
+
+}  // namespace
