@@ -8,22 +8,12 @@
 
 #include "harness.h"
 #include "mgbarun.h"
+#include "rombuild.h"
 
 namespace {
 
 const std::uint32_t results = 0x0203FF00;
 const std::uint32_t done = 0x454E4F44;  // "DONE"
-
-// Runs one drive C tool in the folder, as Quillfen's steps do.
-bool tool(const std::string &folder, const std::string &name, std::vector<std::string> args,
-          std::string &output) {
-    runoptions options;
-    options.terminal = false;
-    options.args = std::move(args);
-    runresult run = runin(std::string(QF_DEVKIT) + "/" + name, folder, options);
-    output += run.output;
-    return !run.timedout && run.status == 0;
-}
 
 class Interrupts : public ::testing::Test {
 protected:
@@ -32,18 +22,9 @@ protected:
     // Builds the fixture as main.c and runs it until it writes "DONE"; the
     // words from `results` on.
     std::vector<std::uint32_t> run(const std::string &fixture, int count) {
-        writefile(folder + "/main.c", readfile(QF_ROMS "/" + fixture + ".c"));
-        std::string output;
-        bool built =
-            tool(folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"}, output) &&
-            tool(folder, "bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"},
-                 output) &&
-            tool(folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}, output);
-        EXPECT_TRUE(built) << output;
-        std::vector<std::uint32_t> addresses;
-        for (int i = 0; i < count; ++i) {
-            addresses.push_back(results + 4u * static_cast<std::uint32_t>(i));
-        }
+        builtrom rom = buildrom(QF_DEVKIT, folder, readfile(QF_ROMS "/" + fixture + ".c"));
+        EXPECT_TRUE(rom.ok) << rom.output;
+        std::vector<std::uint32_t> addresses = wordsfrom(results, count);
         romscreen screen = runromuntil(folder + "/main.gba", 120, results, done, addresses);
         EXPECT_TRUE(screen.ran);
         screen.words.resize(addresses.size());

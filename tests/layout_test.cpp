@@ -13,54 +13,14 @@
 
 #include "harness.h"
 #include "mgbarun.h"
+#include "rombuild.h"
 
 namespace {
 
 const std::string devkit = QF_DEVKIT;
 const std::uint32_t done = 0x454E4F44;  // "DONE"
 
-struct built {
-    bool ok = false;
-    std::string output;  // what the tools said
-    std::string rom;
-};
-
-bool tool(const std::string &folder, const std::string &name, std::vector<std::string> args,
-          std::string &output) {
-    runoptions options;
-    options.terminal = false;
-    options.args = std::move(args);
-    runresult run = runin(devkit + "/" + name, folder, options);
-    output += run.output;
-    return !run.timedout && run.status == 0;
-}
-
-// main.c to main.gba with Quillfen's three commands; `defines` go before the
-// source, `compile` after the compile step's options.
-built buildrom(const std::string &folder, const std::string &source,
-               const std::string &defines = "", std::vector<std::string> compile = {}) {
-    built result;
-    writefile(folder + "/main.c", defines + source);
-    std::vector<std::string> compileargs = {"-c", "-O3", "-mthumb-interwork", "main.c"};
-    compileargs.insert(compileargs.end(), compile.begin(), compile.end());
-    result.ok =
-        tool(folder, "bin/gcc", compileargs, result.output) &&
-        tool(folder, "bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"},
-             result.output) &&
-        tool(folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}, result.output);
-    result.rom = folder + "/main.gba";
-    return result;
-}
-
 std::string fixture(const std::string &name) { return readfile(QF_ROMS "/layout/" + name + ".c"); }
-
-std::vector<std::uint32_t> wordsat(std::uint32_t start, int count) {
-    std::vector<std::uint32_t> addresses;
-    for (int i = 0; i < count; ++i) {
-        addresses.push_back(start + 4u * static_cast<std::uint32_t>(i));
-    }
-    return addresses;
-}
 
 class Layout : public ::testing::Test {
 protected:
@@ -70,10 +30,10 @@ protected:
     // runs it until the word at doneat reads "DONE".
     romscreen run(const std::string &name, const std::string &defines, std::uint32_t start,
                   int count, std::uint32_t doneat, std::vector<std::string> compile = {}) {
-        built rom = buildrom(folder, fixture(name), defines, compile);
+        builtrom rom = buildrom(devkit, folder, defines + fixture(name), compile);
         EXPECT_TRUE(rom.ok) << rom.output;
         EXPECT_EQ(rom.output, "") << "the toolchain said something";
-        std::vector<std::uint32_t> addresses = wordsat(start, count);
+        std::vector<std::uint32_t> addresses = wordsfrom(start, count);
         addresses.push_back(0x030076FC);  // the stack guard
         romscreen screen = runromuntil(rom.rom, 120, doneat, done, addresses);
         EXPECT_TRUE(screen.ran);
@@ -113,7 +73,7 @@ TEST_F(Layout, EachNamedSectionLiesWhereItBelongsWithItsValueAndOverlaysRun) {
 }
 
 TEST_F(Layout, SectionTheLinkerScriptDoesNotPlaceStopsTheLinkWithItsName) {
-    built rom = buildrom(folder, R"(
+    builtrom rom = buildrom(devkit, folder, R"(
 __attribute__((section(".mystery"))) int value = 1;
 int main(void) { return value; }
 )");
@@ -170,7 +130,7 @@ TEST_F(Layout, AtexitHandlersThenDestructorsRunWhenMainReturnsOrCallsExit) {
 }
 
 TEST_F(Layout, WhatHandlersAndDestructorsPrintIsWrittenBeforeTheHalt) {
-    built rom = buildrom(folder, R"(
+    builtrom rom = buildrom(devkit, folder, R"(
 #include <stdio.h>
 #include <stdlib.h>
 static void handler(void) { printf("atexit\n"); }
@@ -229,17 +189,19 @@ TEST_F(Layout, ErrnoStrtokAndRandKeepTheirStateAndADebugBuildLinks) {
 // ---- objcopy
 
 TEST_F(Layout, ImageLargerThanACartridgeIsRemovedWithAMessage) {
-    built rom = buildrom(folder, fixture("sections"));
+    builtrom rom = buildrom(devkit, folder, fixture("sections"));
     ASSERT_TRUE(rom.ok) << rom.output;
     // The same program with its IWRAM code no longer loaded from ROM: a
     // binary image would run from 0x03000000 to the ROM's end.
     std::string output;
-    ASSERT_TRUE(tool(folder, "bin/objcopy",
-                     {"--change-section-lma", ".iwram=0x03000000", "main.elf", "ram.elf"}, output))
+    ASSERT_TRUE(devkittool(devkit, folder, "bin/objcopy",
+                           {"--change-section-lma", ".iwram=0x03000000", "main.elf", "ram.elf"},
+                           output))
         << output;
     std::filesystem::remove(folder + "/main.gba");
     output.clear();
-    EXPECT_FALSE(tool(folder, "bin/objcopy", {"-O", "binary", "ram.elf", "main.gba"}, output));
+    EXPECT_FALSE(
+        devkittool(devkit, folder, "bin/objcopy", {"-O", "binary", "ram.elf", "main.gba"}, output));
     EXPECT_NE(output.find("main.gba would be 8388"), std::string::npos) << output;
     EXPECT_NE(output.find("bytes, more than the 32 MiB (33554432 bytes) that a cartridge's ROM "
                           "can hold: it is no ROM, so it was removed."),

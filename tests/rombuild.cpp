@@ -2,10 +2,8 @@
 
 #include "harness.h"
 
-namespace {
-
-bool tool(const std::string &devkit, const std::string &folder, const std::string &name,
-          std::vector<std::string> args, std::string &output) {
+bool devkittool(const std::string &devkit, const std::string &folder, const std::string &name,
+                std::vector<std::string> args, std::string &output) {
     runoptions options;
     options.terminal = false;
     options.args = std::move(args);
@@ -14,17 +12,18 @@ bool tool(const std::string &devkit, const std::string &folder, const std::strin
     return !run.timedout && run.status == 0;
 }
 
-}  // namespace
-
-builtrom buildrom(const std::string &devkit, const std::string &folder, const std::string &source) {
+builtrom buildrom(const std::string &devkit, const std::string &folder, const std::string &source,
+                  const std::vector<std::string> &compile) {
     builtrom result;
     writefile(folder + "/main.c", source);
-    result.ok = tool(devkit, folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"},
-                     result.output) &&
-                tool(devkit, folder, "bin/gcc",
-                     {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"}, result.output) &&
-                tool(devkit, folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"},
-                     result.output);
+    std::vector<std::string> compileargs = {"-c", "-O3", "-mthumb-interwork", "main.c"};
+    compileargs.insert(compileargs.end(), compile.begin(), compile.end());
+    result.ok =
+        devkittool(devkit, folder, "bin/gcc", compileargs, result.output) &&
+        devkittool(devkit, folder, "bin/gcc",
+                   {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"}, result.output) &&
+        devkittool(devkit, folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"},
+                   result.output);
     result.rom = folder + "/main.gba";
     return result;
 }

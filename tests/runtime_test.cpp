@@ -10,49 +10,12 @@
 
 #include "harness.h"
 #include "mgbarun.h"
+#include "rombuild.h"
 #include "transcript.h"
 
 namespace {
 
 const std::string devkit = QF_DEVKIT;
-
-struct built {
-    bool ok = false;
-    std::string output;  // what the three tools said
-    std::string rom;     // path of main.gba
-};
-
-// Runs one drive C tool in the folder, as Quillfen's steps do.
-bool tool(const std::string &folder, const std::string &name, std::vector<std::string> args,
-          std::string &output) {
-    runoptions options;
-    options.terminal = false;
-    options.args = std::move(args);
-    runresult run = runin(devkit + "/" + name, folder, options);
-    output += run.output;
-    return !run.timedout && run.status == 0;
-}
-
-// main.c with these contents to main.gba, with the commands of Quillfen's steps.
-built buildrom(const std::string &folder, const std::string &source) {
-    built result;
-    writefile(folder + "/main.c", source);
-    result.ok =
-        tool(folder, "bin/gcc", {"-c", "-O3", "-mthumb-interwork", "main.c"}, result.output) &&
-        tool(folder, "bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"},
-             result.output) &&
-        tool(folder, "bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}, result.output);
-    result.rom = folder + "/main.gba";
-    return result;
-}
-
-std::vector<std::uint32_t> wordsat(std::uint32_t start, int count) {
-    std::vector<std::uint32_t> addresses;
-    for (int i = 0; i < count; ++i) {
-        addresses.push_back(start + 4u * static_cast<std::uint32_t>(i));
-    }
-    return addresses;
-}
 
 std::vector<std::string> texts(const romscreen &run) {
     std::vector<std::string> lines;
@@ -73,7 +36,7 @@ protected:
     // Builds the program (failing the test if that fails) and runs it.
     romscreen run(const std::string &source, int frames,
                   const std::vector<std::uint32_t> &addresses = {}) {
-        built rom = buildrom(folder, source);
+        builtrom rom = buildrom(devkit, folder, source);
         EXPECT_TRUE(rom.ok) << rom.output;
         romscreen screen = runrom(rom.rom, frames, addresses);
         EXPECT_TRUE(screen.ran);
@@ -110,7 +73,7 @@ TEST_F(Runtime, ProgramsOwnHandlerAtTheBiosVectorReplacesTheDispatcher) {
 }
 
 TEST_F(Runtime, RegistersOnlyThroughPlainPointersAreWrittenAsWritten) {
-    romscreen screen = run(fixture("plainregs"), 60, wordsat(0x02000000, 4));
+    romscreen screen = run(fixture("plainregs"), 60, wordsfrom(0x02000000, 4));
     EXPECT_EQ(screen.words[3], 0x600DF00Du) << "the program did not get to its end";
     EXPECT_EQ(screen.words[0], 0x83u) << "the timer's first start";
     EXPECT_GE(screen.words[1], 0x8000u) << "the timer was not started over from its reload value";
@@ -130,7 +93,7 @@ TEST_F(Runtime, RegistersOnlyThroughPlainPointersAreWrittenAsWritten) {
 }
 
 TEST_F(Runtime, SignedOverflowWrapsAround) {
-    romscreen screen = run(fixture("lcg"), 10, wordsat(0x02000000, 6));
+    romscreen screen = run(fixture("lcg"), 10, wordsfrom(0x02000000, 6));
     ASSERT_EQ(screen.words[5], 0x600DF00Du) << "a retry loop never ended";
     // The same generator in 32-bit unsigned arithmetic, which wraps by
     // definition.
@@ -206,7 +169,7 @@ int main(void) {
     }
 }
 )";
-    romscreen screen = run(source, 150, wordsat(0x06000000, 10));
+    romscreen screen = run(source, 150, wordsfrom(0x06000000, 10));
     ASSERT_EQ(screen.words[9], 0x600DF00Du) << "the program did not get to its end";
     // 59.73 frames a second.
     EXPECT_GE(screen.words[0], 118u) << "handler calls in two seconds";
@@ -252,7 +215,7 @@ int main(void) {
     }
 }
 )";
-    romscreen screen = run(source, 60, wordsat(0x06000000, 2));
+    romscreen screen = run(source, 60, wordsfrom(0x06000000, 2));
     // 60 frames of 280896 cycles: 64.3 overflows of 262144 cycles.
     EXPECT_GE(screen.words[0], 62u) << "calls of the timer handler";
     EXPECT_LE(screen.words[0], 65u) << "calls of the timer handler";
@@ -442,7 +405,7 @@ int main(void) {
     }
 }
 )";
-    built rom = buildrom(folder, source);
+    builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
     EXPECT_EQ(rom.output, "") << "the toolchain said something";
     std::string image = readfile(rom.rom);
@@ -451,7 +414,7 @@ int main(void) {
     ASSERT_NE(marker, std::string::npos) << "no save type marker";
     EXPECT_EQ(marker % 4, 0u) << "the save type marker is not word-aligned";
 
-    romscreen screen = runrom(rom.rom, 5, wordsat(0x06000000, 16));
+    romscreen screen = runrom(rom.rom, 5, wordsfrom(0x06000000, 16));
     ASSERT_TRUE(screen.ran);
     const std::vector<std::uint32_t> &r = screen.words;
     ASSERT_EQ(r[15], 0x600DF00Du) << "the program did not get to its end";
@@ -501,7 +464,7 @@ int main(void) {
     }
 }
 )";
-    built rom = buildrom(folder, source);
+    builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
     EXPECT_EQ(rom.output, "") << "the toolchain said something";
     romscreen screen = runrom(rom.rom, 5);
@@ -512,7 +475,7 @@ int main(void) {
 }
 
 TEST_F(Runtime, ProgramWithoutStdioCarriesNone) {
-    built rom = buildrom(folder, readfile(QF_EXAMPLE));
+    builtrom rom = buildrom(devkit, folder, readfile(QF_EXAMPLE));
     ASSERT_TRUE(rom.ok) << rom.output;
     EXPECT_LT(readfile(rom.rom).size(), 4096u);
     runoptions options;
