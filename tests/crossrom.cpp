@@ -27,3 +27,13 @@ std::string linuxrom(const std::string &source) {
     removefolder(folder);
     return rom;
 }
+
+std::string windowspath(const std::string &drivec, const std::string &path) {
+    std::string name = "C:" + path.substr(drivec.size());
+    for (char &c : name) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return name;
+}

@@ -25,15 +25,7 @@ namespace {
 const std::string drivec = std::string(QF_WINKIT_PREFIX) + "/drive_c";
 
 // The Windows name of a path below the prefix's drive C.
-std::string windowsname(const std::string &path) {
-    std::string name = "C:" + path.substr(drivec.size());
-    for (char &c : name) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return name;
-}
+std::string windowsname(const std::string &path) { return windowspath(drivec, path); }
 
 runresult runwine(const std::string &folder, const std::vector<std::string> &args,
                   const std::string &winepath = "") {
