@@ -72,8 +72,8 @@ romscreen run(const std::string &path, int maxframes, const std::vector<std::uin
 
 romscreen runrom(const std::string &path, int frames, const std::vector<std::uint32_t> &addresses,
                  const std::string &savefile) {
-    return run(
-        path, frames, addresses, [](struct mCore *) { return false; }, savefile);
+    auto never = [](struct mCore *) { return false; };
+    return run(path, frames, addresses, never, savefile);
 }
 
 romscreen runromuntil(const std::string &path, int maxframes, std::uint32_t address,

@@ -20,6 +20,8 @@ int main(void) {
     }
 }
 
+/* clang-format off */
 int twice(a, b)
 int a, b;
 { return a * 2 + b; }
+/* clang-format on */

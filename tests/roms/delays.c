@@ -11,11 +11,12 @@ typedef unsigned long u32;
 #define TM1D (*(volatile u16 *)0x4000104)
 #define TM1CNT (*(volatile u16 *)0x4000106)
 
+/* clang-format off */
 void delay(int n) {
     int i;
-    for (i = 0; i < n; i++)
-        ;
+    for (i = 0; i < n; i++);
 }
+/* clang-format on */
 
 void Sleep(void) {
     int x, c = 0;

@@ -12,12 +12,12 @@ typedef unsigned long u32;
 
 unsigned short *vcount = (unsigned short *)0x4000006;
 
+/* clang-format off */
 void WaitVBlank(void) {
-    while (REG_VCOUNT >= 160)
-        ;
-    while (REG_VCOUNT < 160)
-        ;
+    while (REG_VCOUNT >= 160);
+    while (REG_VCOUNT < 160);
 }
+/* clang-format on */
 
 int main(void) {
     int frames;
@@ -28,10 +28,10 @@ int main(void) {
         RESULTS[0] = frames;
     }
     for (frames = 1;; frames++) {
-        while (*vcount >= 160)
-            ;
-        while (*vcount < 160)
-            ;
+        /* clang-format off */
+        while (*vcount >= 160);
+        while (*vcount < 160);
+        /* clang-format on */
         RESULTS[1] = frames;
     }
 }
