@@ -215,10 +215,12 @@ int open(const char *name, int flags, ...) {
     return fd;
 }
 
+typedef ssize_t readcall(int, void *, size_t);
+
 ssize_t read(int fd, void *buffer, size_t size) {
-    static ssize_t (*real)(int, void *, size_t);
+    static readcall *real;
     if (real == NULL) {
-        real = (ssize_t(*)(int, void *, size_t))next("read");
+        real = (readcall *)next("read");
     }
     ssize_t got = real(fd, buffer, size);
     struct source *s = compiler && got > 0 ? source(fd) : NULL;
