@@ -10,7 +10,8 @@
 # of bench/results.md. Not part of the tests: run it by hand, after a build,
 #   bench/keepstores.sh [ROOT...]
 # Each ROOT (debootstrap, with gcc-arm-none-eabi and its C library installed
-# in it: /work/roots/trixie for GCC 14, /work/roots/forky for GCC 15) is
+# in it: the lanes' roots that scripts/lanes.sh makes in /var/cache/quillfen/roots,
+# trixie for GCC 14 and forky for GCC 15) is
 # measured as well; that needs root, for chroot and a private mount of /proc.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
