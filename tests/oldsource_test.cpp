@@ -166,8 +166,8 @@ TEST(OldSource, WholeObjectsAssignedToOrFromSramAreCopiedByteWise) {
         "{extern void *__qf_copy(void *, const void *, unsigned int); __qf_copy(";
     struct {
         const char *before;
-        const char *after;  // after the declaration and the call's '(', or unchanged
-    } cases[] = {
+        const char *after;  // after the declaration and the call's '(' when copied
+    } copies[] = {
         {"*(struct save *)0x0E000000 = game;",
          "(void *)(struct save volatile *)0x0E000000 , &( game), sizeof(struct save ));}"},
         {"game = *(struct save *)0x0E000000;",
@@ -181,6 +181,20 @@ TEST(OldSource, WholeObjectsAssignedToOrFromSramAreCopiedByteWise) {
          "0x100), sizeof(struct save ));}"},
         {"*(save_t *)(0x0E000000 + 0x100) = p->saved;",
          "(void *)(save_t volatile *)(0x0E000000 + 0x100) , &( p->saved), sizeof(save_t ));}"},
+        // In the body of an if, over two lines: the lines stay.
+        {"if (ok) *(struct save *)0x0E000000 =\n game;",
+         "(void *)(struct save volatile *)0x0E000000 , &(\n game), sizeof(struct save ));}"},
+    };
+    for (const auto &c : copies) {
+        const std::string before = c.before;
+        const std::size_t at = before.compare(0, 8, "if (ok) ") == 0 ? 8 : 0;
+        const std::string after = before.substr(0, at) + copy + c.after;
+        EXPECT_EQ(oldsource("{" + before + "}"), "{" + after + "}") << c.before;
+    }
+    struct {
+        const char *before;
+        const char *after;  // nullptr: unchanged
+    } others[] = {
         // Left alone: not SRAM, not an lvalue on the other side, an offset
         // that is no constant or counts halfwords, a field, not a statement.
         {"*(struct save *)0x02000000 = game;", nullptr},
@@ -195,12 +209,9 @@ TEST(OldSource, WholeObjectsAssignedToOrFromSramAreCopiedByteWise) {
         {"struct save g = *(struct save *)0x0E000000;",
          "struct save g = *(struct save volatile *)0x0E000000;"},
     };
-    for (const auto &c : cases) {
-        std::string after = c.after != nullptr ? c.after : c.before;
-        const std::string out = oldsource(std::string("{") + c.before + "}");
-        const bool copied =
-            c.after != nullptr && std::string(c.after).find(";}") != std::string::npos;
-        EXPECT_EQ(out, "{" + (copied ? copy + after : after) + "}") << c.before;
+    for (const auto &c : others) {
+        const std::string after = c.after != nullptr ? c.after : c.before;
+        EXPECT_EQ(oldsource(std::string("{") + c.before + "}"), "{" + after + "}") << c.before;
     }
 }
 
