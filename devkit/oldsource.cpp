@@ -232,6 +232,7 @@ struct source {
     std::vector<token> tokens;
     std::vector<std::size_t> match;  // the partner of each bracket, or npos
     std::vector<std::pair<std::size_t, std::string>> inserts;
+    std::vector<std::pair<std::size_t, std::size_t>> cuts;  // text ranges left out
 
     std::string at(std::size_t i) const {
         return i < tokens.size() ? text.substr(tokens[i].begin, tokens[i].end - tokens[i].begin)
@@ -247,6 +248,11 @@ struct source {
     }
     void after(std::size_t i, const std::string &what) {
         inserts.emplace_back(tokens[i].end, what);
+    }
+    // Token i left out, with text in its place.
+    void replace(std::size_t i, const std::string &what) {
+        inserts.emplace_back(tokens[i].begin, what);
+        cuts.emplace_back(tokens[i].begin, tokens[i].end);
     }
 };
 
@@ -513,6 +519,195 @@ void hardwarecasts(source &src) {
     }
 }
 
+std::size_t statementend(const source &src, std::size_t i);
+
+// ---- Whole objects assigned to or from SRAM through a constant address.
+
+// Whether tokens [begin, close) are a pointer cast's type: words and '*'s,
+// starting with a word and ending in '*'.
+bool pointertype(const source &src, std::size_t begin, std::size_t close) {
+    if (begin >= close || !src.word(begin) || !src.is(close - 1, "*")) {
+        return false;
+    }
+    for (std::size_t j = begin; j < close; ++j) {
+        if (!src.word(j) && !src.is(j, "*")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool constantvalue(const source &src, std::size_t begin, std::size_t end, long long &value) {
+    evaluator e{src, begin, end};
+    value = e.binary(0);
+    return begin < end && e.ok && e.pos == end;
+}
+
+// The address that the operand at token i gives, with the token after it:
+// a constant, a cast of one (gba.h's `((volatile unsigned char *)0x0E000000)`),
+// and either of them plus a constant number of bytes in parentheses.
+// `bytes` says whether an offset added to it counts bytes.
+bool addressat(const source &src, std::size_t i, long long &value, bool &bytes, std::size_t &next) {
+    if (i >= src.tokens.size()) {
+        return false;
+    }
+    if (src.tokens[i].what == kind::number) {
+        bytes = true;
+        next = i + 1;
+        return numbervalue(src.at(i), value);
+    }
+    if (!src.is(i, "(")) {
+        return false;
+    }
+    const std::size_t close = src.match[i];
+    if (pointertype(src, i + 1, close)) {
+        bool inner = false;
+        if (!addressat(src, close + 1, value, inner, next)) {
+            return false;
+        }
+        int stars = 0;
+        bool character = false;
+        for (std::size_t j = i + 1; j < close; ++j) {
+            stars += src.is(j, "*") ? 1 : 0;
+            character = character || src.is(j, "char");
+        }
+        bytes = stars == 1 && character;
+        return true;
+    }
+    next = close + 1;
+    if (constantvalue(src, i + 1, close, value)) {
+        bytes = true;
+        return true;
+    }
+    std::size_t after = 0;
+    if (!addressat(src, i + 1, value, bytes, after)) {
+        return false;
+    }
+    long long offset = 0;
+    if (after == close) {
+        return true;
+    }
+    if (!bytes || !src.is(after, "+") || !constantvalue(src, after + 1, close, offset)) {
+        return false;
+    }
+    value += offset;
+    return true;
+}
+
+bool sramaddress(long long address) { return address >= 0x0E000000ll && address <= 0x0FFFFFFFll; }
+
+// Whether tokens [begin, end) are an lvalue that names an object: a name or
+// a parenthesised lvalue, with members, indexes and '*'s, and no call.
+bool lvalue(const source &src, std::size_t begin, std::size_t end) {
+    std::size_t i = begin;
+    while (i < end && src.is(i, "*")) {
+        ++i;
+    }
+    if (i >= end) {
+        return false;
+    }
+    if (src.is(i, "(")) {
+        if (src.match[i] >= end || !lvalue(src, i + 1, src.match[i])) {
+            return false;
+        }
+        i = src.match[i] + 1;
+    } else if (src.word(i) && !iskeyword(src.at(i))) {
+        ++i;
+    } else {
+        return false;
+    }
+    while (i < end) {
+        if ((src.is(i, ".") || src.is(i, "->")) && src.word(i + 1) && i + 1 < end) {
+            i += 2;
+        } else if (src.is(i, "[") && src.match[i] < end) {
+            i = src.match[i] + 1;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a statement can start at token i: after the end of another, a
+// block's brace, a label, `else`, or the head of an if, while or for.
+bool statementstart(const source &src, std::size_t i) {
+    if (i == 0) {
+        return false;
+    }
+    const std::size_t p = i - 1;
+    if (src.is(p, ";") || src.is(p, "{") || src.is(p, "}") || src.is(p, ":") || src.is(p, "else")) {
+        return true;
+    }
+    return src.is(p, ")") && src.match[p] > 0 &&
+           (src.is(src.match[p] - 1, "if") || src.is(src.match[p] - 1, "while") ||
+            src.is(src.match[p] - 1, "for"));
+}
+
+// The cast `(TYPE *)` at token c followed by an SRAM address that ends at
+// token `until`: the text of TYPE, or false.
+bool sramcast(const source &src, std::size_t c, std::size_t until, std::string &type) {
+    if (!src.is(c, "(") || !pointertype(src, c + 1, src.match[c])) {
+        return false;
+    }
+    long long address = 0;
+    bool bytes = false;
+    std::size_t next = 0;
+    if (!addressat(src, src.match[c] + 1, address, bytes, next) || next != until ||
+        !sramaddress(address)) {
+        return false;
+    }
+    const std::size_t from = src.tokens[c + 1].begin;
+    type = src.text.substr(from, src.tokens[src.match[c] - 1].begin - from);
+    return type.find_first_of("\n#") == std::string::npos;
+}
+
+const char *const copydeclaration =
+    "{extern void *__qf_copy(void *, const void *, unsigned int); __qf_copy(";
+
+// `*(TYPE *)ADDRESS = LVALUE;` and `LVALUE = *(TYPE *)ADDRESS;` with
+// ADDRESS in SRAM: a copy by the runtime's byte-wise routine, since GCC
+// copies a small object with word loads and stores even through a volatile
+// pointer, and SRAM's 8-bit bus takes bytes only.
+void sramassignments(source &src) {
+    for (std::size_t e = 1; e + 1 < src.tokens.size(); ++e) {
+        if (!src.is(e, "=")) {
+            continue;
+        }
+        std::string type;
+        const std::size_t s = statementend(src, e + 1);
+        if (s == none || !src.is(s, ";")) {
+            continue;
+        }
+        // The store: `*(TYPE *)ADDRESS` starts the statement.
+        std::size_t d = src.is(e - 1, ")") ? src.match[e - 1] : e - 1;
+        d = d > 0 && src.is(d - 1, ")") ? src.match[d - 1] : 0;
+        d = d > 0 ? d - 1 : 0;
+        if (src.is(d, "*") && statementstart(src, d) && sramcast(src, d + 1, e, type) &&
+            lvalue(src, e + 1, s)) {
+            src.replace(d, std::string(copydeclaration) + "(void *)");
+            src.replace(e, ", &(");
+            src.before(s, "), sizeof(" + type + "))");
+            src.after(s, "}");
+            continue;
+        }
+        // The load: `*(TYPE *)ADDRESS` ends the statement.
+        std::size_t start = e;
+        while (start > 0 && !statementstart(src, start)) {
+            --start;
+            if (src.is(start, ")") || src.is(start, "]")) {
+                start = src.match[start];
+            }
+        }
+        if (src.is(e + 1, "*") && sramcast(src, e + 2, s, type) && lvalue(src, start, e)) {
+            src.before(start, std::string(copydeclaration) + "&(");
+            src.replace(e, "), (const void *)");
+            src.replace(e + 1, "");
+            src.before(s, ", sizeof(" + type + "))");
+            src.after(s, "}");
+        }
+    }
+}
+
 // ---- Loops that only wait.
 
 // Whether the tokens [begin, end) do nothing seen: no call, no access
@@ -658,7 +853,7 @@ void waitloops(source &src) {
 std::vector<latecall> latecalls(const std::string &preprocessed) {
     std::vector<latecall> calls;
     std::vector<std::string> files;
-    source src{preprocessed, tokenize(preprocessed, &files), {}, {}};
+    source src{preprocessed, tokenize(preprocessed, &files), {}, {}, {}};
     if (!pairbrackets(src) || files.size() < 2) {
         return calls;
     }
@@ -768,10 +963,11 @@ bool hardwareaddress(std::uint32_t address) {
 }
 
 std::string oldsource(const std::string &preprocessed) {
-    source src{preprocessed, tokenize(preprocessed), {}, {}};
+    source src{preprocessed, tokenize(preprocessed), {}, {}, {}};
     if (!pairbrackets(src)) {
         return preprocessed;
     }
+    sramassignments(src);
     hardwarecasts(src);
     waitloops(src);
     if (src.inserts.empty()) {
@@ -781,12 +977,24 @@ std::string oldsource(const std::string &preprocessed) {
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     std::string out;
     out.reserve(preprocessed.size() + 32 * src.inserts.size());
+    std::vector<bool> kept(preprocessed.size(), true);
+    for (const auto &cut : src.cuts) {
+        std::fill(kept.begin() + static_cast<long>(cut.first),
+                  kept.begin() + static_cast<long>(cut.second), false);
+    }
+    auto keep = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (kept[i]) {
+                out += preprocessed[i];
+            }
+        }
+    };
     std::size_t from = 0;
     for (const auto &insert : src.inserts) {
-        out.append(preprocessed, from, insert.first - from);
+        keep(from, insert.first);
         out += insert.second;
         from = insert.first;
     }
-    out.append(preprocessed, from, std::string::npos);
+    keep(from, preprocessed.size());
     return out;
 }

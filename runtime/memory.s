@@ -29,10 +29,14 @@
     .weak memmove, __aeabi_memmove, __aeabi_memmove4, __aeabi_memmove8
     .weak memset, __aeabi_memset, __aeabi_memset4, __aeabi_memset8
     .weak __aeabi_memclr, __aeabi_memclr4, __aeabi_memclr8
+    @ The compile step's copies to and from SRAM call this one by its own
+    @ name: it is always this exact routine, whatever memcpy the program has.
+    .global __qf_copy
     .type memcpy, %function
     .type __aeabi_memcpy, %function
     .type __aeabi_memcpy4, %function
     .type __aeabi_memcpy8, %function
+    .type __qf_copy, %function
     .type memmove, %function
     .type __aeabi_memmove, %function
     .type __aeabi_memmove4, %function
@@ -137,6 +141,7 @@ memcpy:
 __aeabi_memcpy:
 __aeabi_memcpy4:
 __aeabi_memcpy8:
+__qf_copy:
     push    {r0, lr}
     mov     ip, r0
     cmp     ip, #0x0E000000
@@ -333,6 +338,7 @@ memset:
     .size __aeabi_memcpy, __aeabi_memclr - memcpy
     .size __aeabi_memcpy4, __aeabi_memclr - memcpy
     .size __aeabi_memcpy8, __aeabi_memclr - memcpy
+    .size __qf_copy, __aeabi_memclr - memcpy
     .size __aeabi_memclr, . - __aeabi_memclr
     .size __aeabi_memclr4, . - __aeabi_memclr
     .size __aeabi_memclr8, . - __aeabi_memclr

@@ -161,6 +161,60 @@ TEST(OldSource, CastsOfHardwareAddressesBecomeVolatile) {
     }
 }
 
+TEST(OldSource, WholeObjectsAssignedToOrFromSramAreCopiedByteWise) {
+    const std::string copy =
+        "{extern void *__qf_copy(void *, const void *, unsigned int); __qf_copy(";
+    struct {
+        const char *before;
+        const char *after;  // after the declaration and the call's '(' when copied
+    } copies[] = {
+        {"*(struct save *)0x0E000000 = game;",
+         "(void *)(struct save volatile *)0x0E000000 , &( game), sizeof(struct save ));}"},
+        {"game = *(struct save *)0x0E000000;",
+         "&(game ), (const void *) (struct save volatile *)0x0E000000, sizeof(struct save ));}"},
+        // gba.h's SRAM macro, an offset, a field and an element as the other side.
+        {"*(struct save *)((volatile unsigned char *)0x0E000000) = g;",
+         "(void *)(struct save *)((volatile unsigned char *)0x0E000000) , &( g), sizeof(struct "
+         "save ));}"},
+        {"s.slot[i] = *(struct save *)(((volatile unsigned char *)0x0E000000) + 0x100);",
+         "&(s.slot[i] ), (const void *) (struct save *)(((volatile unsigned char *)0x0E000000) + "
+         "0x100), sizeof(struct save ));}"},
+        {"*(save_t *)(0x0E000000 + 0x100) = p->saved;",
+         "(void *)(save_t volatile *)(0x0E000000 + 0x100) , &( p->saved), sizeof(save_t ));}"},
+        // In the body of an if, over two lines: the lines stay.
+        {"if (ok) *(struct save *)0x0E000000 =\n game;",
+         "(void *)(struct save volatile *)0x0E000000 , &(\n game), sizeof(struct save ));}"},
+    };
+    for (const auto &c : copies) {
+        const std::string before = c.before;
+        const std::size_t at = before.compare(0, 8, "if (ok) ") == 0 ? 8 : 0;
+        const std::string after = before.substr(0, at) + copy + c.after;
+        EXPECT_EQ(oldsource("{" + before + "}"), "{" + after + "}") << c.before;
+    }
+    struct {
+        const char *before;
+        const char *after;  // nullptr: unchanged
+    } others[] = {
+        // Left alone: not SRAM, not an lvalue on the other side, an offset
+        // that is no constant or counts halfwords, a field, not a statement.
+        {"*(struct save *)0x02000000 = game;", nullptr},
+        {"*(struct save *)0x0E000000 = make();", "*(struct save volatile *)0x0E000000 = make();"},
+        {"*(u32 *)0x0E000000 = 5;", "*(u32 volatile *)0x0E000000 = 5;"},
+        {"*(struct save *)(0x0E000000 + i) = game;",
+         "*(struct save volatile *)(0x0E000000 + i) = game;"},
+        {"*(struct save *)((volatile u16 *)0x0E000000 + 0x100) = game;", nullptr},
+        {"x = ((struct save *)0x0E000000)->score;",
+         "x = ((struct save volatile *)0x0E000000)->score;"},
+        {"f(*(struct save *)0x0E000000 = game);", "f(*(struct save volatile *)0x0E000000 = game);"},
+        {"struct save g = *(struct save *)0x0E000000;",
+         "struct save g = *(struct save volatile *)0x0E000000;"},
+    };
+    for (const auto &c : others) {
+        const std::string after = c.after != nullptr ? c.after : c.before;
+        EXPECT_EQ(oldsource(std::string("{") + c.before + "}"), "{" + after + "}") << c.before;
+    }
+}
+
 TEST(OldSource, PointersDefinedWithAHardwareAddressBecomeVolatile) {
     struct {
         const char *before;

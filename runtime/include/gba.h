@@ -431,10 +431,12 @@ void SoundBias(unsigned int level); /* 0 or 1: ramps the sound bias */
  *     memcpy((void *)MEM_SRAM, &game, sizeof game);     saves a struct
  *     memcpy(&game, (const void *)MEM_SRAM, sizeof game);  loads it
  *
- * are exact. A struct or its fields used in place in SRAM are not
- * (*(struct save *)MEM_SRAM = game, or ->score): GCC reads and writes them
- * as words. Use memcpy or these helpers, which count from the start of
- * SRAM (offset 0 to 32767):
+ * are exact, and so is a whole struct assigned in a statement of its own
+ * through a constant address (*(struct save *)SRAM = game; and
+ * game = *(struct save *)SRAM;), which the compile step turns into the same
+ * copy. A field used in place (->score), or a struct reached through a
+ * pointer variable, is not: GCC reads and writes it as words. Use memcpy or
+ * these helpers, which count from the start of SRAM (offset 0 to 32767):
  *
  *   sramsave(offset, data, size)     writes size bytes of data
  *   sramload(offset, data, size)     reads them back into data
