@@ -49,7 +49,11 @@ cmake --build build-sanitize
 # The end-to-end runs mostly sleep through their 3 s waits: run many at once.
 runtests build-sanitize -j 48
 
-ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe
+# The Windows build made its programs (where it was made: a machine whose ARM
+# toolchain has picolibc makes none, and the build said why).
+if [ -d build-sanitize/windows ]; then
+  ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe
+fi
 
 echo "== plain build, both programs under valgrind"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
