@@ -53,6 +53,8 @@ runtests build-sanitize -j 48
 # toolchain has picolibc makes none, and the build said why).
 if [ -d build-sanitize/windows ]; then
   ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe
+elif command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "skipped: the Windows build: this machine's ARM toolchain has picolibc, the Windows toolchains newlib"
 fi
 
 echo "== plain build, both programs under valgrind"
