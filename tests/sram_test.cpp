@@ -1,6 +1,7 @@
-// Save data in cartridge SRAM (8-bit bus) written by memcpy, memset, memmove
-// and gba.h's helpers, then read back by the same
-// ROM booted again with the same save file, as a player's next session.
+// Save data in cartridge SRAM (8-bit bus) written by memcpy, memset, memmove,
+// gba.h's helpers and whole structs assigned through a constant address (a
+// number, gba.h's SRAM macro, either with an offset), then read back by the
+// same ROM booted again with the same save file, as a player's next session.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,26 +79,85 @@ int main(void) {
 }
 )";
 
+const char *const assigner = R"(
+#include <gba.h>
+#include <string.h>
+
+SAVE_TYPE("SRAM_V113");
+
+#define RESULTS ((volatile unsigned int *)0x0203FF00)
+
+struct small {
+    unsigned int score;
+    char name[8];
+    unsigned short level, lives;
+};
+struct big {
+    unsigned int words[16];
+};
+
+static const char signature[8] = "QFSAVE2";
+
+int main(void) {
+    struct small game;
+    struct big big;
+    RESULTS[0] = 0;
+    if (sramcompare(0x100, signature, sizeof signature) != 0) {
+        /* The first boot: nothing saved yet. */
+        struct small first = {0x11223344u, "ABCDEFG", 0x5566, 0x7788};
+        for (int i = 0; i < 16; i++)
+            big.words[i] = 0x03020100u + 0x04040404u * (unsigned int)i;
+        game = first;
+        *(struct small *)SRAM = game;
+        *(struct big *)(MEM_SRAM + 0x40) = big;
+        sramsave(0x100, signature, sizeof signature);
+        RESULTS[1] = 1;
+    } else {
+        game = *(struct small *)SRAM;
+        big = *(struct big *)(SRAM + 0x40);
+        memcpy((void *)&RESULTS[2], &game, sizeof game);
+        memcpy((void *)&RESULTS[6], &big, sizeof big);
+        RESULTS[1] = 2;
+    }
+    RESULTS[0] = 0x454E4F44;
+    for (;;) {
+    }
+}
+)";
+
 class Sram : public ::testing::Test {
 protected:
     void SetUp() override { folder = makefolder(); }
     void TearDown() override { removefolder(folder); }
+    // Builds the program and boots it with a save file that does not exist
+    // yet, as a player's first session; what it saved.
+    std::string firstboot(const char *source) {
+        builtrom rom = buildrom(QF_DEVKIT, folder, source);
+        EXPECT_TRUE(rom.ok) << rom.output;
+        EXPECT_EQ(rom.output, "") << "the toolchain said something";
+        romscreen first = runrom(rom.rom, 10, wordsfrom(results, 2), save());
+        EXPECT_TRUE(first.ran);
+        first.words.resize(2);
+        EXPECT_EQ(first.words[0], 0x454E4F44u) << "the first boot did not get to its end";
+        EXPECT_EQ(first.words[1], 1u) << "the first boot found a save";
+        return readfile(save());
+    }
+    // The same ROM booted again with that save file: `count` result words.
+    std::vector<std::uint32_t> secondboot(int count) {
+        romscreen second = runrom(folder + "/main.gba", 10, wordsfrom(results, count), save());
+        EXPECT_TRUE(second.ran);
+        second.words.resize(static_cast<std::size_t>(count));
+        EXPECT_EQ(second.words[0], 0x454E4F44u) << "the second boot did not get to its end";
+        EXPECT_EQ(second.words[1], 2u) << "the second boot did not find the save";
+        return second.words;
+    }
+    std::string save() const { return folder + "/game.sav"; }
     std::string folder;
 };
 
 TEST_F(Sram, SavedStructIsReadBackExactlyOnTheNextBoot) {
-    builtrom rom = buildrom(QF_DEVKIT, folder, saver);
-    ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_EQ(rom.output, "") << "the toolchain said something";
-    const std::string save = folder + "/game.sav";
-
-    romscreen first = runrom(rom.rom, 10, wordsfrom(results, 2), save);
-    ASSERT_TRUE(first.ran);
-    ASSERT_EQ(first.words[0], 0x454E4F44u) << "the first boot did not get to its end";
-    ASSERT_EQ(first.words[1], 1u) << "the first boot found a save";
-
     // The save file holds exactly the bytes written.
-    std::string sram = readfile(save);
+    std::string sram = firstboot(saver);
     ASSERT_GE(sram.size(), 228u);
     auto bytes = [&](std::size_t offset, std::size_t count) {
         return std::vector<unsigned char>(sram.begin() + static_cast<long>(offset),
@@ -117,11 +177,7 @@ TEST_F(Sram, SavedStructIsReadBackExactlyOnTheNextBoot) {
         EXPECT_EQ(saved, word) << "word " << i << " of a 100-byte struct";
     }
 
-    romscreen second = runrom(rom.rom, 10, wordsfrom(results, 16), save);
-    ASSERT_TRUE(second.ran);
-    const std::vector<std::uint32_t> &r = second.words;
-    ASSERT_EQ(r[0], 0x454E4F44u) << "the second boot did not get to its end";
-    ASSERT_EQ(r[1], 2u) << "the second boot did not find the save";
+    const std::vector<std::uint32_t> r = secondboot(16);
     EXPECT_EQ(r[2], 12345u) << "score";
     EXPECT_EQ(r[3], 0x444C455Au) << "name: ZELD";
     EXPECT_EQ(r[4], 0x41u) << "name: A";
@@ -135,6 +191,34 @@ TEST_F(Sram, SavedStructIsReadBackExactlyOnTheNextBoot) {
     EXPECT_EQ(r[13], 1u) << "sramcompare of a text that sorts after it";
     EXPECT_EQ(r[14], 0x01020304u) << "100-byte struct read back";
     EXPECT_EQ(r[15], 0x01020304u * 25) << "100-byte struct read back";
+}
+
+TEST_F(Sram, StructsAssignedToSramAreReadBackByAssignmentOnTheNextBoot) {
+    std::string sram = firstboot(assigner);
+    // The bytes of the 16-byte struct at 0, of the 64-byte one at 0x40.
+    std::vector<unsigned char> small = {0x44, 0x33, 0x22, 0x11, 'A',  'B',  'C',  'D',
+                                        'E',  'F',  'G',  0,    0x66, 0x55, 0x88, 0x77};
+    std::vector<unsigned char> big;
+    for (int i = 0; i < 64; ++i) {
+        big.push_back(static_cast<unsigned char>(i));
+    }
+    ASSERT_GE(sram.size(), 0x108u);
+    EXPECT_EQ(std::vector<unsigned char>(sram.begin(), sram.begin() + 16), small)
+        << "the 16-byte struct in the save file";
+    EXPECT_EQ(std::vector<unsigned char>(sram.begin() + 0x40, sram.begin() + 0x80), big)
+        << "the 64-byte struct in the save file";
+
+    const std::vector<std::uint32_t> r = secondboot(22);
+    std::vector<unsigned char> read;
+    for (int i = 2; i < 22; ++i) {
+        for (int b = 0; b < 4; ++b) {
+            read.push_back(static_cast<unsigned char>(r[i] >> (8 * b)));
+        }
+    }
+    EXPECT_EQ(std::vector<unsigned char>(read.begin(), read.begin() + 16), small)
+        << "the 16-byte struct read back";
+    EXPECT_EQ(std::vector<unsigned char>(read.begin() + 16, read.end()), big)
+        << "the 64-byte struct read back";
 }
 
 }  // namespace
