@@ -2,6 +2,8 @@
 // another letter case than the files' own, built on Linux and under Wine.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "mgbarun.h"
 
 struct namesproject {
     const char *name;
@@ -136,4 +139,16 @@ inline bool saysinorder(const std::string &output, const std::vector<std::string
         at += text.size();
     }
     return true;
+}
+
+// The project folder after the run holds what it should; a ROM that was to
+// build runs in mGBA and writes the project's value.
+inline void expectbuilt(const namesproject &project, const std::string &folder) {
+    EXPECT_EQ(listing(folder), expectedlisting(project));
+    if (project.value != 0) {
+        romscreen rom = runrom(folder + "/main.gba", 5, {0x06000000u});
+        ASSERT_TRUE(rom.ran);
+        ASSERT_EQ(rom.words.size(), 1u);
+        EXPECT_EQ(rom.words[0], project.value);
+    }
 }

@@ -35,13 +35,7 @@ void buildandcheck(const std::string &quillfen, const namesproject &project) {
     ASSERT_FALSE(run.timedout);
     EXPECT_EQ(run.status, project.value != 0 ? 0 : 1) << run.output;
     EXPECT_TRUE(saysinorder(run.output, project.said)) << run.output;
-    EXPECT_EQ(listing(folder), expectedlisting(project));
-    if (project.value != 0) {
-        romscreen rom = runrom(folder + "/main.gba", 5, {0x06000000u});
-        ASSERT_TRUE(rom.ran);
-        ASSERT_EQ(rom.words.size(), 1u);
-        EXPECT_EQ(rom.words[0], project.value);
-    }
+    expectbuilt(project, folder);
     removefolder(top);
 }
 

@@ -50,13 +50,7 @@ TEST_P(WineNames, BuildsThroughTheWindowsKit) {
     EXPECT_TRUE(
         saysinorder(run.output, project.saidonwine.empty() ? project.said : project.saidonwine))
         << run.output;
-    EXPECT_EQ(listing(folder), expectedlisting(project));
-    if (project.value != 0) {
-        romscreen rom = runrom(folder + "/main.gba", 5, {0x06000000u});
-        ASSERT_TRUE(rom.ran);
-        ASSERT_EQ(rom.words.size(), 1u);
-        EXPECT_EQ(rom.words[0], project.value);
-    }
+    expectbuilt(project, folder);
     removefolder(top);
 }
 
