@@ -2,6 +2,7 @@
 // devkitadv folder: one interface, one file per host behind it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,29 @@ std::vector<std::string> programarguments(int argc, char **argv);
 // becomes the tool; on Windows it waits for the tool to end.
 int runcross(const char *tool, const std::vector<std::string> &args);
 
-// Runs the cross tool as runcross does, and waits for it on every host; with
-// `quiet` its output goes nowhere. Gives its status, as runcross does.
-int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet);
+// Runs the cross tool as runcross does, and waits for it on every host.
+// Gives its status, as runcross does.
+int runcrossandwait(const char *tool, const std::vector<std::string> &args);
+
+// A cross tool started and not yet waited for. `started` is false when it
+// could not start; `status` then holds the status to exit with (127 not
+// found, 126 not startable), after a message where its output goes.
+struct crossjob {
+    std::intptr_t process = 0;
+    bool started = false;
+    int status = 0;
+};
+
+// Starts the cross tool with these arguments and this program's standard
+// input and folder; its standard output and error go to the file `output`
+// (made anew), or nowhere when it is empty. It ends when this program is
+// ended by a signal or its console closes.
+crossjob startcross(const char *tool, const std::vector<std::string> &args,
+                    const std::string &output);
+
+// Waits for the tool; its status, as runcross gives it.
+int waitcross(crossjob &job);
+
+// Tells every tool that startcross started and nobody waited for yet to
+// end, with signal `how`. Safe in a signal handler.
+void endcross(int how);

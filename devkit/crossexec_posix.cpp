@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "crossexec.h"
 #include "standin.h"
@@ -101,43 +102,123 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     return 126;
 }
 
-int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet) {
-    // Ctrl+C ends the tool; this program stays to clean up after it, as
-    // system() does.
-    struct sigaction ignore = {};
-    struct sigaction oldint = {};
-    struct sigaction oldquit = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGINT, &ignore, &oldint);
-    sigaction(SIGQUIT, &ignore, &oldquit);
+namespace {
+
+// The tools started and not yet waited for, for a signal handler.
+volatile pid_t running[8];
+
+// The tool started with its output into `output`, nowhere when that is
+// empty, or to this program's own streams with `inherit`.
+crossjob startjob(const char *tool, const std::vector<std::string> &args, const std::string &output,
+                  bool inherit) {
+    crossjob job;
+    // No signal between the fork and the note of the child: a handler must
+    // find every child to pass its signal on.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     std::fflush(nullptr);
-    pid_t child = fork();
+    const pid_t child = fork();
     if (child == 0) {
-        sigaction(SIGINT, &oldint, nullptr);
-        sigaction(SIGQUIT, &oldquit, nullptr);
-        if (quiet) {
-            int nowhere = open("/dev/null", O_WRONLY);
-            if (nowhere >= 0) {
-                dup2(nowhere, STDOUT_FILENO);
-                dup2(nowhere, STDERR_FILENO);
+        // The child's own copy: none of these are its to end.
+        for (volatile pid_t &slot : running) {
+            slot = 0;
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (!inherit) {
+            const int fd = output.empty() ? open("/dev/null", O_WRONLY)
+                                          : open(output.c_str(),
+                                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+            if (fd >= 0) {
+                dup2(fd, STDOUT_FILENO);
+                dup2(fd, STDERR_FILENO);
+                if (fd > STDERR_FILENO) {
+                    close(fd);
+                }
             }
         }
         _exit(runcross(tool, args));
     }
-    int status = 0;
-    int result = 126;
     if (child < 0) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
         std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
-    } else {
-        pid_t ended;
-        while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-        }
-        if (ended == child) {
-            result = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+        job.status = 126;
+        return job;
+    }
+    for (volatile pid_t &slot : running) {
+        if (slot == 0) {
+            slot = child;
+            break;
         }
     }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    job.process = child;
+    job.started = true;
+    return job;
+}
+
+}  // namespace
+
+crossjob startcross(const char *tool, const std::vector<std::string> &args,
+                    const std::string &output) {
+    return startjob(tool, args, output, false);
+}
+
+namespace {
+
+void staying(int) {}
+
+}  // namespace
+
+int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
+    // Ctrl+C ends the tool; this program stays to clean up after it, as
+    // system() does. A handler, not SIG_IGN: the tool starts with the
+    // signals as they were.
+    struct sigaction stay = {};
+    struct sigaction oldint = {};
+    struct sigaction oldquit = {};
+    stay.sa_handler = staying;
+    sigemptyset(&stay.sa_mask);
+    for (auto [signal, old] : {std::pair{SIGINT, &oldint}, std::pair{SIGQUIT, &oldquit}}) {
+        sigaction(signal, nullptr, old);
+        if (old->sa_handler != SIG_IGN) {
+            sigaction(signal, &stay, nullptr);
+        }
+    }
+    crossjob job = startjob(tool, args, std::string(), true);
+    const int status = waitcross(job);
     sigaction(SIGINT, &oldint, nullptr);
     sigaction(SIGQUIT, &oldquit, nullptr);
-    return result;
+    return status;
+}
+
+int waitcross(crossjob &job) {
+    if (!job.started) {
+        return job.status;
+    }
+    const pid_t child = static_cast<pid_t>(job.process);
+    int status = 0;
+    pid_t ended;
+    while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    for (volatile pid_t &slot : running) {
+        if (slot == child) {
+            slot = 0;
+        }
+    }
+    job.started = false;
+    job.status = ended != child        ? 126
+                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                       : WEXITSTATUS(status);
+    return job.status;
+}
+
+void endcross(int how) {
+    for (volatile pid_t &slot : running) {
+        const pid_t child = slot;
+        if (child > 0) {
+            kill(child, how);
+        }
+    }
 }

@@ -131,18 +131,26 @@ std::wstring findcross(const std::wstring &program) {
     return std::wstring();
 }
 
-void notfound(const std::string &program) {
-    std::fprintf(
-        stderr,
-        "The ARM cross toolchain was not found: %s is in no folder of PATH, nor in\n"
-        "%s"
-        "Install one of these, then build again:\n"
-        "  Arm GNU Toolchain, the arm-none-eabi installer for Windows:\n"
-        "    https://developer.arm.com/downloads/-/arm-gnu-toolchain-downloads\n"
-        "  devkitARM, with devkitPro's installer: https://devkitpro.org/wiki/Getting_Started\n"
-        "  MSYS2 (https://www.msys2.org), then in its shell:\n"
-        "    pacman -S mingw-w64-x86_64-arm-none-eabi-gcc\n",
-        program.c_str(), toolplacelist(installplaces()).c_str());
+// A message on standard error, or into the file where the tool's output goes.
+void say(HANDLE where, const std::string &message) {
+    if (where == nullptr) {
+        std::fputs(message.c_str(), stderr);
+        return;
+    }
+    DWORD written = 0;
+    WriteFile(where, message.data(), static_cast<DWORD>(message.size()), &written, nullptr);
+}
+
+void notfound(HANDLE where, const std::string &program) {
+    say(where,
+        "The ARM cross toolchain was not found: " + program + " is in no folder of PATH, nor in\n" +
+            toolplacelist(installplaces()) +
+            "Install one of these, then build again:\n"
+            "  Arm GNU Toolchain, the arm-none-eabi installer for Windows:\n"
+            "    https://developer.arm.com/downloads/-/arm-gnu-toolchain-downloads\n"
+            "  devkitARM, with devkitPro's installer: https://devkitpro.org/wiki/Getting_Started\n"
+            "  MSYS2 (https://www.msys2.org), then in its shell:\n"
+            "    pacman -S mingw-w64-x86_64-arm-none-eabi-gcc\n");
 }
 
 // A standard handle that the tool can inherit, or the handle as it is when
@@ -197,11 +205,32 @@ std::vector<std::string> programarguments(int, char **) {
     return args;
 }
 
-int runcross(const char *tool, const std::vector<std::string> &args) {
+namespace {
+
+// Every tool started by startcross is in this job: they all end when this
+// program ends, however it ends.
+HANDLE toolsjob() {
+    static HANDLE job = [] {
+        HANDLE made = CreateJobObjectW(nullptr, nullptr);
+        if (made != nullptr) {
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+            SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits,
+                                    sizeof limits);
+        }
+        return made;
+    }();
+    return job;
+}
+
+// Starts the tool with these handles for its output (this program's own
+// when null); fills `process`, or gives the status to exit with.
+int starttool(const char *tool, const std::vector<std::string> &args, HANDLE output, bool injob,
+              PROCESS_INFORMATION &process) {
     std::wstring name = widen(tool) + L".exe";
     std::wstring program = findcross(name);
     if (program.empty()) {
-        notfound(narrow(name));
+        notfound(output, narrow(name));
         return 127;
     }
     // The program's own path as its first word, as a shell gives it: GCC
@@ -214,50 +243,89 @@ int runcross(const char *tool, const std::vector<std::string> &args) {
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = inheritable(STD_INPUT_HANDLE);
-    startup.hStdOutput = inheritable(STD_OUTPUT_HANDLE);
-    startup.hStdError = inheritable(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process = {};
-    BOOL started = CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  nullptr, &startup, &process);
+    startup.hStdOutput = output != nullptr ? output : inheritable(STD_OUTPUT_HANDLE);
+    startup.hStdError = output != nullptr ? output : inheritable(STD_ERROR_HANDLE);
+    process = {};
+    BOOL started =
+        CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE,
+                       injob ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process);
     DWORD error = GetLastError();
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-        if (handle != GetStdHandle(STD_INPUT_HANDLE) && handle != GetStdHandle(STD_OUTPUT_HANDLE) &&
-            handle != GetStdHandle(STD_ERROR_HANDLE)) {
+        if (handle != output && handle != GetStdHandle(STD_INPUT_HANDLE) &&
+            handle != GetStdHandle(STD_OUTPUT_HANDLE) && handle != GetStdHandle(STD_ERROR_HANDLE)) {
             CloseHandle(handle);
         }
     }
     if (!started) {
-        std::fprintf(stderr, "%s cannot be started: %s\n", narrow(program).c_str(),
-                     errortext(error).c_str());
+        say(output, narrow(program) + " cannot be started: " + errortext(error) + "\n");
         return 126;
     }
+    if (injob) {
+        if (toolsjob() != nullptr) {
+            AssignProcessToJobObject(toolsjob(), process.hProcess);
+        }
+        ResumeThread(process.hThread);
+    }
     CloseHandle(process.hThread);
-    SetConsoleCtrlHandler(keeprunning, TRUE);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    return 0;
+}
+
+int waitfor(HANDLE process) {
+    WaitForSingleObject(process, INFINITE);
     DWORD status = 1;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(process, &status);
+    CloseHandle(process);
     return static_cast<int>(status);
 }
 
-int runcrossandwait(const char *tool, const std::vector<std::string> &args, bool quiet) {
-    if (!quiet) {
-        return runcross(tool, args);
+}  // namespace
+
+int runcross(const char *tool, const std::vector<std::string> &args) {
+    PROCESS_INFORMATION process;
+    const int status = starttool(tool, args, nullptr, false, process);
+    if (status != 0) {
+        return status;
     }
-    // The tool inherits this program's standard handles: NUL for its output.
-    HANDLE nowhere = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-    if (nowhere != INVALID_HANDLE_VALUE) {
-        SetStdHandle(STD_OUTPUT_HANDLE, nowhere);
-        SetStdHandle(STD_ERROR_HANDLE, nowhere);
+    SetConsoleCtrlHandler(keeprunning, TRUE);
+    return waitfor(process.hProcess);
+}
+
+int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
+    return runcross(tool, args);
+}
+
+crossjob startcross(const char *tool, const std::vector<std::string> &args,
+                    const std::string &output) {
+    crossjob job;
+    // Its output into the file, or NUL; a handle the tool inherits.
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE out =
+        CreateFileW(output.empty() ? L"NUL" : widen(output).c_str(), GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                    output.empty() ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    PROCESS_INFORMATION process;
+    job.status = starttool(tool, args, out != INVALID_HANDLE_VALUE ? out : nullptr, true, process);
+    if (out != INVALID_HANDLE_VALUE) {
+        CloseHandle(out);
     }
-    int status = runcross(tool, args);
-    if (nowhere != INVALID_HANDLE_VALUE) {
-        SetStdHandle(STD_OUTPUT_HANDLE, output);
-        SetStdHandle(STD_ERROR_HANDLE, error);
-        CloseHandle(nowhere);
+    SetConsoleCtrlHandler(keeprunning, TRUE);
+    if (job.status == 0) {
+        job.started = true;
+        job.process = reinterpret_cast<std::intptr_t>(process.hProcess);
     }
-    return status;
+    return job;
+}
+
+int waitcross(crossjob &job) {
+    if (job.started) {
+        job.status = waitfor(reinterpret_cast<HANDLE>(job.process));
+        job.started = false;
+    }
+    return job.status;
+}
+
+void endcross(int) {
+    if (toolsjob() != nullptr) {
+        TerminateJobObject(toolsjob(), 1);
+    }
 }

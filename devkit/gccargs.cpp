@@ -1,16 +1,9 @@
 #include "gccargs.h"
 
+#include "gccline.h"
+
 bool gcclinks(const std::vector<std::string> &user) {
-    // Each of these ends GCC's work before the link: compile only, assembly
-    // only, preprocess only, check only, dependencies only (-MD and -MMD
-    // write dependencies beside a compile or a link and stop neither).
-    for (const std::string &arg : user) {
-        if (arg == "-c" || arg == "-S" || arg == "-E" || arg == "-fsyntax-only" || arg == "-M" ||
-            arg == "-MM") {
-            return false;
-        }
-    }
-    return true;
+    return readgccline(user).mode == gccmode::link;
 }
 
 std::vector<std::string> gccargs(const std::string &devkit, char separator,

@@ -143,7 +143,7 @@ int main(int argc, char **argv) {
     }
     const fs::path path = fs::u8path(output);
     fileseen before = look(path);
-    int status = runcrossandwait("arm-none-eabi-objcopy", args, false);
+    int status = runcrossandwait("arm-none-eabi-objcopy", args);
     fileseen after = look(path);
     // Only an image that this run wrote is judged, and removed.
     bool written = after.exists &&

@@ -1,76 +1,26 @@
 #include "oldcompile.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "crossexec.h"
 #include "gccargs.h"
+#include "gccline.h"
 #include "oldsource.h"
+#include "scratch.h"
 
 namespace {
 
-// GCC's options whose value is the next argument.
-bool takesvalue(const std::string &arg) {
-    static const char *const options[] = {"-o",
-                                          "-I",
-                                          "-D",
-                                          "-U",
-                                          "-include",
-                                          "-imacros",
-                                          "-isystem",
-                                          "-idirafter",
-                                          "-iquote",
-                                          "-iprefix",
-                                          "-isysroot",
-                                          "-imultilib",
-                                          "-iwithprefix",
-                                          "-iwithprefixbefore",
-                                          "-MF",
-                                          "-MT",
-                                          "-MQ",
-                                          "-x",
-                                          "-Xlinker",
-                                          "-Xassembler",
-                                          "-Xpreprocessor",
-                                          "-L",
-                                          "-l",
-                                          "-T",
-                                          "-u",
-                                          "-e",
-                                          "-aux-info",
-                                          "-dumpbase",
-                                          "-dumpdir",
-                                          "-dumpbase-ext",
-                                          "--param",
-                                          "-A",
-                                          "-z"};
-    for (const char *option : options) {
-        if (arg == option) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool startswith(const std::string &text, const char *prefix) { return text.rfind(prefix, 0) == 0; }
-
-// Options that write files of their own beside the object, or change what
-// GCC reads: with them the second run is left out.
-bool writesmore(const std::string &arg) {
-    for (const char *prefix : {"-save-temps", "-fdump-", "-fstack-usage", "-fcallgraph-info",
-                               "-aux-info", "-fprofile", "-ftest-coverage", "--coverage", "-Wp,",
-                               "-Wa,", "-x", "-flto", "-E", "-S", "-M", "-fsyntax-only"}) {
-        if (startswith(arg, prefix) && arg != "-MD" && arg != "-MMD" && arg != "-MP" &&
-            arg != "-MF" && arg != "-MT" && arg != "-MQ" && arg != "-MG") {
-            return true;
-        }
-    }
-    return false;
-}
+const char *const gcc = "arm-none-eabi-gcc";
 
 bool readwhole(const std::string &path, std::string &text) {
     std::ifstream in(path, std::ios::binary);
@@ -90,101 +40,13 @@ bool writewhole(const std::string &path, const std::string &text) {
     return !out.fail();
 }
 
-}  // namespace
-
-bool rewritablecompile(const std::vector<std::string> &user, std::string &source,
-                       std::string &object) {
-    bool compile = false;
-    std::vector<std::string> inputs;
-    object.clear();
-    for (std::size_t i = 0; i < user.size(); ++i) {
-        const std::string &arg = user[i];
-        if (arg == "-c") {
-            compile = true;
-        } else if (writesmore(arg)) {
-            return false;
-        } else if (arg == "-o" && i + 1 < user.size()) {
-            object = user[++i];
-        } else if (takesvalue(arg)) {
-            ++i;
-        } else if (arg.empty() || arg == "-" || arg[0] != '-') {
-            inputs.push_back(arg);
-        }
+// What a tool said, where this program says it.
+void replay(const std::string &path) {
+    std::string said;
+    if (readwhole(path, said) && !said.empty()) {
+        std::fwrite(said.data(), 1, said.size(), stderr);
+        std::fflush(stderr);
     }
-    if (!compile || inputs.size() != 1 || inputs[0].size() < 3 ||
-        inputs[0].compare(inputs[0].size() - 2, 2, ".c") != 0 || object == "-") {
-        return false;
-    }
-    source = inputs[0];
-    if (object.empty()) {
-        // GCC's own name: the source's, in the current folder, with .o.
-        std::string name = std::filesystem::path(source).filename().string();
-        object = name.substr(0, name.size() - 2) + ".o";
-    }
-    return true;
-}
-
-std::vector<std::string> passarguments(const std::vector<std::string> &user,
-                                       const std::string &stage, const std::string &input,
-                                       const std::string &output) {
-    std::vector<std::string> args;
-    for (std::size_t i = 0; i < user.size(); ++i) {
-        const std::string &arg = user[i];
-        if (arg == "-MF" || arg == "-MT" || arg == "-MQ" || arg == "-o") {
-            ++i;
-        } else if (arg == "-MD" || arg == "-MMD" || arg == "-MP" || arg == "-MG" || arg == "-c") {
-        } else if (takesvalue(arg)) {
-            args.push_back(arg);
-            if (i + 1 < user.size()) {
-                args.push_back(user[++i]);
-            }
-        } else if (!arg.empty() && arg[0] == '-') {
-            args.push_back(arg);
-        }
-    }
-    args.insert(args.end(), {stage, "-w"});
-    if (!output.empty()) {
-        args.insert(args.end(), {"-o", output});
-    }
-    if (stage == "-c") {
-        args.insert(args.end(), {"-x", "cpp-output"});
-    }
-    args.push_back(input);
-    return args;
-}
-
-namespace {
-
-// The user's arguments with `input` in place of the source, writing `object`.
-std::vector<std::string> withinput(const std::vector<std::string> &user, const std::string &input,
-                                   const std::string &object) {
-    std::vector<std::string> args;
-    for (std::size_t i = 0; i < user.size(); ++i) {
-        const std::string &arg = user[i];
-        if (arg == "-o") {
-            ++i;
-        } else if (takesvalue(arg)) {
-            args.push_back(arg);
-            if (i + 1 < user.size()) {
-                args.push_back(user[++i]);
-            }
-        } else if (arg.empty() || arg[0] != '-') {
-            args.push_back(input);
-        } else {
-            args.push_back(arg);
-        }
-    }
-    args.insert(args.end(), {"-o", object});
-    return args;
-}
-
-bool writesdependencies(const std::vector<std::string> &user) {
-    for (const std::string &arg : user) {
-        if (arg == "-MD" || arg == "-MMD") {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Every "from" of the text's line markers as "to".
@@ -204,6 +66,7 @@ void renamemarkers(std::string &text, const std::string &from, const std::string
     }
 }
 
+// A name as a line marker writes it.
 std::string markername(const std::string &path) {
     std::string quoted;
     for (char c : path) {
@@ -215,66 +78,244 @@ std::string markername(const std::string &path) {
     return quoted;
 }
 
-}  // namespace
-
-int compileasold(const std::string &devkit, char separator, const std::vector<std::string> &user) {
-    const char *const gcc = "arm-none-eabi-gcc";
-    std::string source;
-    std::string object;
-    if (!rewritablecompile(user, source, object)) {
-        return runcross(gcc, gccargs(devkit, separator, user));
+// The files and lines of GCC's errors: "FILE:LINE:COLUMN: error: ..." (or
+// without the column); FILE may hold colons of its own (C:\...).
+std::set<std::pair<std::string, long>> errorlines(const std::string &said) {
+    std::set<std::pair<std::string, long>> lines;
+    std::istringstream in(said);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t at = line.find(": error: ");
+        if (at == std::string::npos) {
+            at = line.find(": fatal error: ");
+        }
+        if (at == std::string::npos) {
+            continue;
+        }
+        // Back over ":COLUMN" and ":LINE".
+        std::string head = line.substr(0, at);
+        long numbers[2] = {0, 0};
+        int count = 0;
+        while (count < 2) {
+            const std::size_t colon = head.rfind(':');
+            if (colon == std::string::npos || colon + 1 == head.size() ||
+                head.find_first_not_of("0123456789", colon + 1) != std::string::npos) {
+                break;
+            }
+            numbers[count++] = std::strtol(head.c_str() + colon + 1, nullptr, 10);
+            head.resize(colon);
+        }
+        if (count > 0) {
+            lines.emplace(head, numbers[count - 1]);
+        }
     }
-    auto quietly = [&](const std::vector<std::string> &args) {
-        return runcrossandwait(gcc, gccargs(devkit, separator, args), true) == 0;
-    };
-    // The second run's files, beside the object and the source; always
-    // removed.
-    const std::string preprocessed = object + ".qf-pass.i";
-    const std::string rewritten = object + ".qf-pass.o";
-    const std::string copy = source + ".qf-proto.c";
-    std::string text;
-    bool haspreprocessed =
-        quietly(passarguments(user, "-E", source, preprocessed)) && readwhole(preprocessed, text);
+    return lines;
+}
 
-    // Calls before declarations that GCC refuses: compiled from a copy of the
-    // source with the definitions' prototypes, when that compiles.
-    std::string input = source;
-    const std::vector<latecall> calls = haspreprocessed ? latecalls(text) : std::vector<latecall>();
-    std::string original;
-    if (!calls.empty() && !writesdependencies(user) &&
-        !quietly(passarguments(user, "-fsyntax-only", source, "")) && readwhole(source, original) &&
-        writewhole(copy, withprototypes(original, calls, source)) &&
-        quietly(passarguments(user, "-fsyntax-only", copy, ""))) {
-        input = copy;
-        for (const latecall &call : calls) {
-            std::fprintf(stderr,
-                         "%s:%ld: warning: '%s' is called before it is declared; the call is "
-                         "built with the types of its definition on line %ld\n",
-                         source.c_str(), call.callline, call.name.c_str(), call.definitionline);
+// Leaves out the constructs that stand on the lines of these errors; false
+// when none does.
+bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long>> &errors,
+                 std::vector<bool> &dropped) {
+    bool any = false;
+    for (std::size_t i = 0; i < p.r.constructs.size(); ++i) {
+        const constructinfo &k = p.r.constructs[i];
+        const token &first = p.c.tokens[k.first];
+        const token &last = p.c.tokens[k.last];
+        const std::string file = markedname(p.c.files[static_cast<std::size_t>(first.file)]);
+        for (const auto &[name, line] : errors) {
+            if (!dropped[i] && name == file && line >= first.line &&
+                (line <= last.line || last.file != first.file)) {
+                dropped[i] = true;
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+// The object of the rewritten text, in place of the object as written when
+// it compiles; the constructs left out say so, one warning each.
+struct second {
+    const std::vector<std::string> &user;
+    const gccline &line;
+    const std::string &devkit;
+    char separator;
+    std::string folder;
+
+    std::string file(const char *name) const { return folder + separator + name; }
+
+    crossjob start(const oldprogram &p, std::vector<bool> &dropped) const {
+        const std::string text = rewritten(p, dropped);
+        crossjob job;
+        job.status = 1;
+        if (!writewhole(file("rewritten.i"), text)) {
+            return job;
+        }
+        return startcross(
+            gcc,
+            gccargs(devkit, separator,
+                    passarguments(line, "-c", file("rewritten.i"), file("rewritten.o"))),
+            file("rewritten.txt"));
+    }
+
+    // Waits for the started compile, then compiles again without the
+    // constructs on the lines of its errors, a few times at most.
+    void finish(const oldprogram &p, crossjob &job, std::vector<bool> &dropped) const {
+        bool compiled = waitcross(job) == 0;
+        endifasked();
+        for (int round = 0; round < 4 && !compiled; ++round) {
+            std::string said;
+            readwhole(file("rewritten.txt"), said);
+            if (!dropfailing(p, errorlines(said), dropped)) {
+                break;
+            }
+            if (std::find(dropped.begin(), dropped.end(), false) == dropped.end()) {
+                break;
+            }
+            crossjob again = start(p, dropped);
+            compiled = waitcross(again) == 0;
+            endifasked();
+        }
+        if (compiled) {
+            compiled = placefile(file("rewritten.o"), line.object);
+        }
+        if (!compiled) {
+            std::fill(dropped.begin(), dropped.end(), true);
+        }
+        warn(p, dropped);
+    }
+
+    static void warn(const oldprogram &p, const std::vector<bool> &dropped) {
+        std::vector<std::pair<std::size_t, std::string>> warnings;
+        for (std::size_t i = 0; i < dropped.size(); ++i) {
+            if (dropped[i]) {
+                warnings.emplace_back(p.r.constructs[i].first, keptwarning(p, static_cast<int>(i)));
+            }
+        }
+        std::stable_sort(warnings.begin(), warnings.end());
+        std::string last;
+        for (const auto &warning : warnings) {
+            if (warning.second != last) {
+                std::fputs(warning.second.c_str(), stderr);
+            }
+            last = warning.second;
         }
         std::fflush(stderr);
     }
+};
 
-    const int status = runcrossandwait(
-        gcc, gccargs(devkit, separator, input == source ? user : withinput(user, input, object)),
-        false);
-    if (status == 0 && input != source) {
-        haspreprocessed =
-            quietly(passarguments(user, "-E", copy, preprocessed)) && readwhole(preprocessed, text);
-        // The object names the source, not the copy.
-        renamemarkers(text, markername(copy), markername(source));
+void unread(const std::string &source) {
+    std::fprintf(stderr,
+                 "%s: warning: the compile step could not read this file as C; it is built as "
+                 "today's GCC builds it\n",
+                 source.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int compileasold(const std::string &devkit, char separator, const std::vector<std::string> &user) {
+    const gccline line = readgccline(user);
+    if (!line.rewritable) {
+        return runcross(gcc, gccargs(devkit, separator, user));
     }
-    if (status == 0 && haspreprocessed) {
-        const std::string old = oldsource(text);
-        if ((old != text || input != source) && writewhole(preprocessed, old) &&
-            quietly(passarguments(user, "-c", preprocessed, rewritten))) {
-            std::error_code ec;
-            std::filesystem::rename(rewritten, object, ec);
+    std::string folder;
+    if (!makescratch(folder)) {
+        std::fprintf(stderr,
+                     "%s: warning: no folder for the compile's temporary files could be made; "
+                     "it is built as today's GCC builds it\n",
+                     line.source.c_str());
+        std::fflush(stderr);
+        return runcross(gcc, gccargs(devkit, separator, user));
+    }
+    second two{user, line, devkit, separator, folder};
+    auto args = [&](const std::vector<std::string> &a) { return gccargs(devkit, separator, a); };
+
+    // The compile as written, with what it says kept for later, and the
+    // preprocessing for the rewrite, side by side.
+    crossjob written = startcross(gcc, args(user), two.file("written.txt"));
+    crossjob pre = startcross(
+        gcc, args(passarguments(line, "-E", line.source, two.file("source.i"))), std::string());
+    oldprogram program;
+    const bool preprocessed = waitcross(pre) == 0 && readwhole(two.file("source.i"), program.text);
+    endifasked();
+    std::vector<bool> dropped;
+    crossjob rewrite;
+    if (preprocessed) {
+        readold(program);
+        if (!program.r.constructs.empty()) {
+            rewrite = two.start(program, dropped);
         }
     }
-    std::error_code ec;
-    std::filesystem::remove(preprocessed, ec);
-    std::filesystem::remove(rewritten, ec);
-    std::filesystem::remove(copy, ec);
+    int status = waitcross(written);
+    endifasked();
+
+    // Calls before declarations that GCC refuses: compiled from a copy of the
+    // source with the definitions' prototypes, when that compiles.
+    std::string original;
+    const std::vector<latecall> calls = status != 0 && preprocessed && !line.dependencies
+                                            ? latecalls(program.text)
+                                            : std::vector<latecall>();
+    const std::string copy =
+        two.file(std::filesystem::path(line.source).filename().string().c_str());
+    const std::string sourcefolder = std::filesystem::path(line.source).parent_path().string();
+    auto copyargs = [&](const std::vector<std::string> &a) {
+        // The source's folder first for its "..." includes, as for the source.
+        std::vector<std::string> withfolder = {"-iquote",
+                                               sourcefolder.empty() ? "." : sourcefolder};
+        withfolder.insert(withfolder.end(), a.begin(), a.end());
+        return args(withfolder);
+    };
+    if (!calls.empty() && readwhole(line.source, original) &&
+        writewhole(copy, withprototypes(original, calls, line.source))) {
+        crossjob check =
+            startcross(gcc, copyargs(passarguments(line, "-fsyntax-only", copy, "")), "");
+        if (waitcross(check) == 0) {
+            for (const latecall &call : calls) {
+                std::fprintf(stderr,
+                             "%s:%ld: warning: '%s' is called before it is declared; the call is "
+                             "built with the types of its definition on line %ld\n",
+                             line.source.c_str(), call.callline, call.name.c_str(),
+                             call.definitionline);
+            }
+            std::fflush(stderr);
+            if (rewrite.started) {
+                waitcross(rewrite);
+            }
+            crossjob fromcopy = startcross(gcc, copyargs(withinput(user, line, copy, line.object)),
+                                           two.file("written.txt"));
+            status = waitcross(fromcopy);
+            replay(two.file("written.txt"));
+            endifasked();
+            crossjob copypre = startcross(
+                gcc, copyargs(passarguments(line, "-E", copy, two.file("source.i"))), "");
+            oldprogram fromcopied;
+            if (status == 0 && waitcross(copypre) == 0 &&
+                readwhole(two.file("source.i"), fromcopied.text)) {
+                // The object names the source, not the copy.
+                renamemarkers(fromcopied.text, markername(copy), markername(line.source));
+                readold(fromcopied);
+                std::vector<bool> copydropped;
+                crossjob again = two.start(fromcopied, copydropped);
+                two.finish(fromcopied, again, copydropped);
+            } else {
+                waitcross(copypre);
+            }
+            removescratch();
+            return status;
+        }
+    }
+
+    replay(two.file("written.txt"));
+    if (status != 0) {
+        // Nothing to replace: the rewritten compile is not needed.
+        endcross(SIGTERM);
+        waitcross(rewrite);
+    } else if (!preprocessed || !program.c.paired) {
+        unread(line.source);
+    } else if (!program.r.constructs.empty()) {
+        two.finish(program, rewrite, dropped);
+    }
+    removescratch();
     return status;
 }

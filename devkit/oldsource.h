@@ -1,29 +1,21 @@
 // Preprocessed C rewritten so that it compiles at -O3 as programs of the
-// GCC 3 days expected: accesses through fixed hardware addresses happen as
-// written, and loops that only wait stay. Pure text in, text out; the same
+// GCC 3 days expected (the passes in pass_*.cpp):
+//  - accesses through fixed hardware addresses happen as written
+//    (pass_accesses.cpp), SRAM's byte by byte (pass_sram.cpp);
+//  - variables that interrupt handlers change are read afresh
+//    (pass_irqflags.cpp);
+//  - delay loops run every pass, at GCC 3's pace (pass_delays.cpp).
+// Each change is a construct of its own, which can be left out while the
+// rest stays; every line keeps its number. Pure text in, text out: the same
 // on every host.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-// Whether a load or store at this address reaches hardware that must see it
-// as written: the I/O registers (and mGBA's debug registers among them), the
-// BIOS's words at the top of IWRAM and their mirror, and SRAM.
-bool hardwareaddress(std::uint32_t address);
-
-// The preprocessed text with, inserted and nothing else changed (the line
-// numbers stay):
-//  - `volatile` in a pointer cast `(TYPE *)` of an integer constant (a
-//    literal, or literals in parentheses) that is a hardware address, and
-//    in the declaration of a pointer variable defined with such a cast;
-//  - an empty `__asm__ __volatile__("")` in the body of a for, while or do
-//    loop whose body does nothing seen (empty, or only assignments to plain
-//    variables), so that the loop runs as written.
-// What it does not understand it leaves as it is. Gives the text unchanged
-// when there is nothing to do.
-std::string oldsource(const std::string &preprocessed);
+#include "cscope.h"
+#include "ctext.h"
+#include "rewrite.h"
 
 // A function that the source calls before any declaration of it and defines
 // later (GCC 3 warned and used the definition; today's GCC stops at the
@@ -35,6 +27,31 @@ struct latecall {
     long definitionline;
     long insertline;  // where the top-level declaration making the first call starts
 };
+
+// One preprocessed text and what the passes make of it. Set `text`, then
+// call readold(); the other members refer to `text`.
+struct oldprogram {
+    std::string text;
+    ctext c;
+    cscope s;
+    rewrite r;
+};
+
+void readold(oldprogram &p);
+
+// The text with the constructs that are not dropped (and the helpers they
+// need); constructs that cannot be placed are added to `dropped`.
+std::string rewritten(const oldprogram &p, std::vector<bool> &dropped);
+
+// The preprocessed text with every construct.
+std::string oldsource(const std::string &preprocessed);
+
+// The warning for a construct built as today's GCC builds it, in GCC's
+// format: "main.c:12: warning: ...".
+std::string keptwarning(const oldprogram &p, int construct);
+
+// The file name that a line marker writes (escapes and all) as GCC prints it.
+std::string markedname(const std::string &marked);
 
 // The functions of the preprocessed text's source (the file its first line
 // marker names) that are called before they are declared.

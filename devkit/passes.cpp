@@ -1,0 +1,183 @@
+#include "passes.h"
+
+bool hardwareaddress(std::uint32_t address) {
+    return (address >= 0x04000000u && address <= 0x04FFFFFFu) ||
+           (address >= 0x03007FF8u && address <= 0x03007FFFu) ||
+           (address >= 0x03FFFFF8u && address <= 0x03FFFFFFu) || sramaddress(address);
+}
+
+bool sramaddress(std::uint32_t address) { return address >= 0x0E000000u && address <= 0x0FFFFFFFu; }
+
+bool typename_(const program &p, std::size_t i) {
+    return p.c.is(i, "(") && typestart(p.c, p.s, i + 1);
+}
+
+namespace {
+
+// Whether token i continues the expression before it as a postfix one.
+bool postfixfollows(const ctext &c, std::size_t i) {
+    return c.is(i, "[") || c.is(i, "(") || c.is(i, ".") || c.is(i, "->") || c.is(i, "++") ||
+           c.is(i, "--");
+}
+
+// Whether the cast `( ... )` at token i is to a pointer type: a '*' in it,
+// or a typedef name of a pointer type.
+bool pointercast(const program &p, std::size_t i) {
+    const ctext &c = p.c;
+    const std::size_t close = c.match[i];
+    for (std::size_t j = i + 1; j < close; ++j) {
+        if (c.is(j, "*")) {
+            return true;
+        }
+        if (c.is(j, "(") || c.is(j, "[")) {
+            j = c.match[j];
+        }
+    }
+    const int d = p.s.bind[i + 1];
+    return close == i + 2 && d >= 0 && p.s.decls[static_cast<std::size_t>(d)].pointer;
+}
+
+}  // namespace
+
+bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end) {
+    const ctext &c = p.c;
+    long long value = 0;
+    if (c.number(i)) {
+        if (!numbervalue(c.at(i), value) || value < 0 || value > 0xFFFFFFFFll) {
+            return false;
+        }
+        address = static_cast<std::uint32_t>(value);
+        end = i + 1;
+        return true;
+    }
+    if (!c.is(i, "(")) {
+        return false;
+    }
+    const std::size_t close = c.match[i];
+    if (typename_(p, i)) {
+        // A cast applies to its whole operand: `(T)(A)[0]` casts an element.
+        return constantaddress(p, close + 1, address, end) && !postfixfollows(c, end);
+    }
+    if (constantvalue(c, i + 1, close, value)) {
+        if (value < 0 || value > 0xFFFFFFFFll) {
+            return false;
+        }
+        address = static_cast<std::uint32_t>(value);
+        end = close + 1;
+        return true;
+    }
+    // A constant base and an offset: `(0x4000000 + offset)`, `(base | n << 2)`.
+    std::size_t inner = 0;
+    if (!constantaddress(p, i + 1, address, inner) ||
+        !(inner == close || c.is(inner, "+") || c.is(inner, "|") || c.is(inner, "-"))) {
+        return false;
+    }
+    end = close + 1;
+    return true;
+}
+
+bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+                     std::size_t &cast) {
+    const ctext &c = p.c;
+    if (!c.is(i, "(")) {
+        return false;
+    }
+    const std::size_t close = c.match[i];
+    if (typename_(p, i)) {
+        if (!pointercast(p, i) || !constantaddress(p, close + 1, address, end) ||
+            postfixfollows(c, end)) {
+            return false;
+        }
+        cast = i;
+        return true;
+    }
+    std::size_t inner = 0;
+    if (!constantpointer(p, i + 1, address, inner, cast) ||
+        !(inner == close || c.is(inner, "+") || c.is(inner, "-"))) {
+        return false;
+    }
+    end = close + 1;
+    return true;
+}
+
+bool unary(const program &p, std::size_t i) {
+    const ctext &c = p.c;
+    if (i == 0) {
+        return true;
+    }
+    const std::size_t b = i - 1;
+    const token &t = c.tokens[b];
+    if (t.what == kind::number || t.what == kind::literal) {
+        return false;
+    }
+    if (t.what == kind::word) {
+        return iskeyword(c.at(b));
+    }
+    if (c.is(b, "]")) {
+        return false;
+    }
+    if (c.is(b, ")")) {
+        const std::size_t open = c.match[b];
+        if (open == none) {
+            return false;
+        }
+        return typename_(p, open) ||
+               (open > 0 && (c.is(open - 1, "if") || c.is(open - 1, "while") ||
+                             c.is(open - 1, "for") || c.is(open - 1, "switch")));
+    }
+    if (c.is(b, "++") || c.is(b, "--")) {
+        // After a postfix ++ an operator is binary; after a prefix one unary.
+        return unary(p, b);
+    }
+    return true;
+}
+
+std::size_t postfixend(const program &p, std::size_t i) {
+    const ctext &c = p.c;
+    while (i < c.size()) {
+        if (c.is(i, "[") || c.is(i, "(")) {
+            i = c.match[i] + 1;
+        } else if ((c.is(i, ".") || c.is(i, "->")) && c.word(i + 1)) {
+            i += 2;
+        } else if (c.is(i, "++") || c.is(i, "--")) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
+std::size_t postfixstart(const program &p, std::size_t last) {
+    const ctext &c = p.c;
+    std::size_t i = last;
+    for (;;) {
+        // Token i ends a primary or postfix expression; find where it starts.
+        std::size_t start = none;
+        if (c.word(i) || c.number(i) || c.tokens[i].what == kind::literal) {
+            start = i;
+        } else if (c.is(i, "]") || c.is(i, ")")) {
+            const std::size_t open = c.match[i];
+            if (open == none || open == 0) {
+                return open;
+            }
+            // A call or an index continues with what it applies to; a
+            // bracketed primary starts here.
+            const std::size_t before = open - 1;
+            if (c.is(i, "]") || (c.name(before) || c.is(before, ")") || c.is(before, "]"))) {
+                i = before;
+                continue;
+            }
+            start = open;
+        } else {
+            return none;
+        }
+        if (start >= 2 && (c.is(start - 1, ".") || c.is(start - 1, "->"))) {
+            i = start - 2;
+            continue;
+        }
+        return start;
+    }
+}
+
+bool unevaluated(const program &p, std::size_t i) { return p.s.unevaluated[i] != 0; }

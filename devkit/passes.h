@@ -1,0 +1,68 @@
+// The compile step's passes over preprocessed C (see oldsource.h), each in a
+// file of its own, and what they share: where constant addresses and the
+// accesses through them are in the tokens.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cscope.h"
+#include "ctext.h"
+#include "rewrite.h"
+
+struct program {
+    const ctext &c;
+    const cscope &s;
+    rewrite &r;
+    // Per declaration: a variable that an interrupt handler writes, read
+    // afresh outside the handlers (pass_irqflags.cpp).
+    std::vector<bool> irqflag;
+};
+
+// Where a load or store must happen as written: the I/O registers (mGBA's
+// debug registers among them), the BIOS's words at the top of IWRAM and
+// their mirror, and SRAM.
+bool hardwareaddress(std::uint32_t address);
+bool sramaddress(std::uint32_t address);
+
+// Whether the group `( ... )` at token i is a type name: a cast's, or
+// sizeof's. Its first word names a type: a type keyword, a qualifier,
+// struct/union/enum or a typedef name.
+bool typename_(const program &p, std::size_t i);
+
+// The constant address that the operand at token i gives, and the token
+// after it: a number, a constant expression in parentheses, a cast of
+// either, a constant pointer of that kind plus any offset in parentheses
+// (`(0x4000000 + offset)`, `((u8 *)0x0E000000 + 0x60)`). Only the base
+// counts: an offset does not leave the memory it starts in.
+bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end);
+
+// A pointer to constant memory: the tokens [first, end) at token i, a cast
+// of a constant address to a pointer type or such a pointer in parentheses
+// (with an offset added). `cast` receives the '(' of the cast that makes the
+// pointer, or none for a cast made in parentheses of its own.
+bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+                     std::size_t &cast);
+
+// Whether the '*', '&', '+', '-' at token i is a unary operator.
+bool unary(const program &p, std::size_t i);
+
+// The end (one past the last token) of the postfix expression whose
+// primary ends before token i: its '[...]', '(...)', '.m', '->m', '++', '--'.
+std::size_t postfixend(const program &p, std::size_t i);
+
+// The first token of the postfix expression that ends at token `last`
+// (`a.b[2]->c` from `c` back to `a`), or none.
+std::size_t postfixstart(const program &p, std::size_t last);
+
+// Whether token i's expression is only looked at for its type or address:
+// inside sizeof, typeof, _Alignof, or after a unary '&'.
+bool unevaluated(const program &p, std::size_t i);
+
+// The passes, in the order they run.
+void irqflags(program &p);
+void accesses(program &p);
+void sramaccesses(program &p);
+void delayloops(program &p);

@@ -1,0 +1,24 @@
+// The compile step's temporary files: a private folder made for each
+// compile, outside the project, that goes with the compile however it ends
+// (Ctrl+C, SIGTERM or SIGHUP included), with the cross tools it started
+// (crossexec.h). One interface, one file per host behind it.
+#pragma once
+
+#include <string>
+
+// Makes the folder (new, private to this user, in the system's folder for
+// temporary files); false when none can be made. At most one at a time.
+bool makescratch(std::string &folder);
+
+// Removes the folder and everything in it.
+void removescratch();
+
+// When a signal has asked this program to end (Ctrl+C, SIGTERM, SIGHUP):
+// the tools it runs have been told to end too; this waits for nothing more,
+// removes the folder and ends the program by that signal. Otherwise
+// nothing.
+void endifasked();
+
+// Puts the file `from` (in the folder) in place of `to`, as one rename:
+// `to` is replaced, a link there is replaced and not followed.
+bool placefile(const std::string &from, const std::string &to);
