@@ -62,6 +62,7 @@ struct walker {
     int declare(const declaration &d) {
         const int id = static_cast<int>(s.decls.size());
         s.decls.push_back(d);
+        s.declares[d.name] = 1;
         const std::string_view name = c.at(d.name);
         // A second file-scope declaration of the same name is the same
         // object: uses keep naming the first (its definition may come later).
@@ -671,6 +672,7 @@ cscope readscopes(const ctext &c) {
     cscope s;
     s.c = &c;
     s.bind.assign(c.size(), -1);
+    s.declares.assign(c.size(), 0);
     s.unevaluated.assign(c.size(), 0);
     if (!c.paired) {
         return s;

@@ -33,8 +33,9 @@ struct declaration {
 
 struct cscope {
     std::vector<declaration> decls;
-    std::vector<int> bind;         // per token: the declaration an identifier names, or -1
-    std::vector<int> definitions;  // the function definitions, in the order of their bodies
+    std::vector<int> bind;               // per token: the declaration an identifier names, or -1
+    std::vector<std::uint8_t> declares;  // per token: the name a declaration declares
+    std::vector<int> definitions;        // the function definitions, in the order of their bodies
     std::vector<std::uint8_t>
         unevaluated;  // per token: inside sizeof, typeof, _Alignof, _Generic's
                       // controlling expression or a type-compatibility test

@@ -112,11 +112,12 @@ std::set<std::pair<std::string, long>> errorlines(const std::string &said) {
     return lines;
 }
 
-// Leaves out the constructs that stand on the lines of these errors; false
-// when none does.
+// Leaves out the constructs that stand on the lines of these errors, the
+// outermost first: one nested in another gets its chance again without it.
+// False when none does.
 bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long>> &errors,
                  std::vector<bool> &dropped) {
-    bool any = false;
+    std::vector<std::size_t> failing;
     for (std::size_t i = 0; i < p.r.constructs.size(); ++i) {
         const constructinfo &k = p.r.constructs[i];
         const token &first = p.c.tokens[k.first];
@@ -125,12 +126,24 @@ bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long
         for (const auto &[name, line] : errors) {
             if (!dropped[i] && name == file && line >= first.line &&
                 (line <= last.line || last.file != first.file)) {
-                dropped[i] = true;
-                any = true;
+                failing.push_back(i);
+                break;
             }
         }
     }
-    return any;
+    for (std::size_t i : failing) {
+        const constructinfo &k = p.r.constructs[i];
+        bool nested = false;
+        for (std::size_t j : failing) {
+            const constructinfo &o = p.r.constructs[j];
+            nested = nested || (j != i && o.first <= k.first && k.last <= o.last &&
+                                (o.first != k.first || o.last != k.last));
+        }
+        if (!nested) {
+            dropped[i] = true;
+        }
+    }
+    return !failing.empty();
 }
 
 // The object of the rewritten text, in place of the object as written when

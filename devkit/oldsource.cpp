@@ -19,6 +19,7 @@ void readold(oldprogram &p) {
     accesses(pass);
     sramaccesses(pass);
     delayloops(pass);
+    inlines(pass);
 }
 
 std::string rewritten(const oldprogram &p, std::vector<bool> &dropped) {
@@ -64,12 +65,16 @@ std::string keptwarning(const oldprogram &p, int id) {
                    "moved, merged with another or left out\n";
         case construct::sram:
             return where +
-                   ": warning: this SRAM access is built as today's GCC builds it: a value wider "
-                   "than a byte may be read or written wrongly\n";
+                   ": warning: this SRAM access is built as today's GCC builds it: it may read or "
+                   "write more than one byte at a time\n";
         case construct::delay:
             return where +
                    ": warning: this delay loop is built as today's GCC builds it: it may take less "
                    "time, or none\n";
+        case construct::inlined:
+            return where +
+                   ": warning: this extern inline function is built as today's GCC builds "
+                   "it with -fgnu89-inline: without an external definition\n";
         case construct::irqflag:
             return where + ": warning: this read of '" + std::string(p.c.at(k.first)) +
                    "' is built as today's GCC builds it: a change that an interrupt handler makes "

@@ -224,7 +224,7 @@ void accesses(program &p) {
         holds *h = nullptr;
         if (member) {
             h = &members[c.at(i)];
-        } else if (s.bind[i] >= 0 && s.decls[static_cast<std::size_t>(s.bind[i])].name != i) {
+        } else if (s.bind[i] >= 0 && s.declares[i] == 0) {
             h = &variables[static_cast<std::size_t>(s.bind[i])];
         }
         if (h == nullptr) {
@@ -270,7 +270,7 @@ void accesses(program &p) {
             continue;
         }
         const int d = s.bind[i];
-        if (d < 0 || s.decls[static_cast<std::size_t>(d)].name == i) {
+        if (d < 0 || s.declares[i] != 0) {
             continue;
         }
         const declaration &decl = s.decls[static_cast<std::size_t>(d)];

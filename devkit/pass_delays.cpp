@@ -120,7 +120,7 @@ struct delays {
         const int function = s.function(l.first);
         const bool local = !v.filescope && !v.isstatic;
         for (std::size_t u : uses[static_cast<std::size_t>(d)]) {
-            if ((u >= l.first && u <= l.last) || u == v.name) {
+            if ((u >= l.first && u <= l.last) || s.declares[u] != 0) {
                 continue;
             }
             if (local && s.function(u) != function) {

@@ -155,7 +155,7 @@ void irqflags(program &p) {
         }
         const declaration &v = s.decls[static_cast<std::size_t>(d)];
         const int f = s.function(i);
-        if (v.name == i || f < 0 || handler[static_cast<std::size_t>(f)] ||
+        if (s.declares[i] != 0 || f < 0 || handler[static_cast<std::size_t>(f)] ||
             (i > 0 && c.is(i - 1, "&") && unary(p, i - 1)) || (v.array && !c.is(i + 1, "["))) {
             continue;
         }

@@ -66,3 +66,4 @@ void irqflags(program &p);
 void accesses(program &p);
 void sramaccesses(program &p);
 void delayloops(program &p);
+void inlines(program &p);

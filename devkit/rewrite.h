@@ -17,6 +17,7 @@ enum class construct : unsigned char {
     sram,     // an access to SRAM, made byte by byte
     delay,    // a delay loop, kept pass by pass
     irqflag,  // a variable that an interrupt handler changes, read afresh
+    inlined,  // C99 extern inline: an external definition
 };
 
 struct piece {

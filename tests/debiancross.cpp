@@ -8,13 +8,16 @@
 // GCC finds its own parts. A Windows compiler finds files by their Windows
 // names (any letter case, "\" between folders); Debian's gets the library
 // that drive C's Linux gcc loads for the same (QF_LINUX_NAMES, when there is
-// one).
+// one). Its output reaches the handles it was given as a Windows compiler's
+// would: straight to a console, and otherwise (a file, a pipe, NUL) through
+// files that it copies there when the tool has ended.
 #include <windows.h>
 
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crosssearch.h"
@@ -55,6 +58,18 @@ std::string shellquoted(const std::string &text) {
     return quoted + "'";
 }
 
+// The file's bytes into the handle, then the file is removed.
+void passon(const std::wstring &file, HANDLE handle) {
+    std::ifstream in(file.c_str(), std::ios::binary);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        DWORD written = 0;
+        WriteFile(handle, buffer, static_cast<DWORD>(in.gcount()), &written, nullptr);
+    }
+    in.close();
+    DeleteFileW(file.c_str());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -79,8 +94,17 @@ int wmain(int argc, wchar_t **argv) {
     std::string preload = tool == QF_LINUX_GCC && !names.empty()
                               ? "LD_PRELOAD=" + shellquoted(names) + " "
                               : std::string();
-    std::string script = "f=" + shellquoted(status) + "; " + preload +
-                         "\"$0\" \"$@\"; s=$?; echo $s >\"$f.tmp\" && mv \"$f.tmp\" \"$f\"";
+    // A Linux child writes to the terminal whatever handles this process
+    // has: output meant for anything but a console goes through files.
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    const bool outconsole = GetConsoleMode(out, &mode) != 0;
+    const bool errconsole = GetConsoleMode(err, &mode) != 0;
+    std::string redirect =
+        std::string(outconsole ? "" : " >\"$f.out\"") + (errconsole ? "" : " 2>\"$f.err\"");
+    std::string script = "f=" + shellquoted(status) + "; " + preload + "\"$0\" \"$@\"" + redirect +
+                         "; s=$?; echo $s >\"$f.tmp\" && mv \"$f.tmp\" \"$f\"";
     std::wstring shell = folder + L"\\sh.exe";
     std::wstring line = L"\"" + shell + L"\" -c " + widen(quotedargument(script)) + L" " +
                         widen(quotedargument(tool));
@@ -110,6 +134,12 @@ int wmain(int argc, wchar_t **argv) {
         if (in >> code) {
             in.close();
             DeleteFileW(statusfile.c_str());
+            for (auto [handle, console, suffix] :
+                 {std::tuple{out, outconsole, L".out"}, std::tuple{err, errconsole, L".err"}}) {
+                if (!console) {
+                    passon(statusfile + suffix, handle);
+                }
+            }
             return code;
         }
         Sleep(20);

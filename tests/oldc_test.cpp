@@ -11,6 +11,8 @@
 #include "gccargs.h"
 #include "harness.h"
 #include "mgbarun.h"
+#include "oldcases.h"
+#include "rombuild.h"
 
 namespace {
 
@@ -210,22 +212,37 @@ TEST_F(OldPrograms, DiagnosticsAreGccsOwnForTheSourceAsWritten) {
     }
 }
 
-// A rewrite that does not compile (the declaration before the definition
-// keeps its plain pointer) leaves the object of the source as written.
-TEST_F(OldPrograms, ASecondRunThatFailsLeavesTheFirstObject) {
-    const std::string source =
-        "extern unsigned short *vcount;\n"
-        "unsigned short *vcount = (unsigned short *)0x4000006;\n"
-        "int frame(void) { while (*vcount < 160); return 1; }\n";
-    writefile(folder + "/main.c", source);
-    ASSERT_EQ(plaingcc(folder, compile).status, 0);
-    const std::string plain = readfile(folder + "/main.o");
-    runresult wrapped = runtool(devkit + "/bin/gcc", folder, compile);
-    EXPECT_EQ(wrapped.status, 0);
-    EXPECT_EQ(wrapped.output, "");
-    EXPECT_EQ(readfile(folder + "/main.o"), plain);
-    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+// The table of old code: each case builds through the kit, says what it
+// should (nothing, or its warnings) and leaves its values; a case with
+// nothing to rewrite has the object of a plain compile.
+class OldCases : public ::testing::TestWithParam<oldcase> {};
+
+TEST_P(OldCases, BuildAsCSays) {
+    const oldcase &c = GetParam();
+    const std::string folder = makefolder();
+    const std::string source = readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c");
+    builtrom rom = buildrom(devkit, folder, source);
+    ASSERT_TRUE(rom.ok) << rom.output;
+    EXPECT_EQ(rom.output, c.said);
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
+    romscreen screen = runromuntil(rom.rom, 300, 0x0200003C, 0x600DF00D, wordsfrom(0x02000000, 16));
+    ASSERT_TRUE(screen.ran);
+    ASSERT_EQ(screen.words[15], 0x600DF00Du) << "the program did not get to its end";
+    for (std::size_t i = 0; i < c.words.size(); ++i) {
+        EXPECT_EQ(screen.words[i], c.words[i]) << "R[" << i << "]";
+    }
+    if (c.plainobject) {
+        const std::string object = readfile(folder + "/main.o");
+        ASSERT_EQ(plaingcc(folder, {"-c", "-O3", "-mthumb-interwork", "main.c"}).status, 0);
+        EXPECT_TRUE(readfile(folder + "/main.o") == object) << "not the plain object";
+    }
+    removefolder(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, OldCases, ::testing::ValuesIn(oldcases()),
+                         [](const ::testing::TestParamInfo<oldcase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // The examples touch no fixed address through a plain pointer: their
 // objects are those of a plain compile, whether the rewrite finds nothing

@@ -1,0 +1,46 @@
+// The programs of tests/roms/oldc, each a case of old code that the compile
+// step must build as C says, with what it leaves in R[0..14] (R[15] is
+// 0x600DF00D at its end) and what the compile says: nothing for a clean
+// build, one warning for each construct built as written.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct oldcase {
+    const char *name;  // tests/roms/oldc/NAME.c
+    std::vector<std::uint32_t> words;
+    const char *said;
+    bool plainobject = false;  // nothing to rewrite: the object of a plain compile
+};
+
+inline std::vector<oldcase> oldcases() {
+    return {
+        // Values through SRAM, converted as C says.
+        {"sramvalues", {0x5A, 0xFFFFFFFF, 3, 7, 0xAA + 0xBB + 0xCC, 1}, ""},
+        {"sramarithmetic", {1666, 0x00FF0200, 0x6FF, 1, 0x02000201, 18, 5, 100, 0xFFFE}, ""},
+        {"sramspellings",
+         {0x01020314, 0x007A7978, 0x708, 0x01020304, 0x708, 0xCAFEBABE, 0xA1B2C3D4, 42, 0x00090011},
+         ""},
+        // Three frames counted through each kind of pointer.
+        {"pointers", {3, 3, 3, 3, 3, 3, 3}, ""},
+        {"meanings", {7, 1, 3, 1, 4, 2, 45, 5}, ""},
+        // Waits on flags that interrupt handlers change.
+        {"irqvector", {10}, ""},
+        {"irqset", {1, 1000}, ""},
+        {"fallback",
+         {3},
+         "main.c:19: warning: this SRAM access is built as today's GCC builds it: it may read or "
+         "write more than one byte at a time\n"},
+        {"latecallbom",
+         {44},
+         "main.c:9: warning: 'rotate' is called before it is declared; the call is built with "
+         "the types of its definition on line 16\n"},
+        {"worktoo", {6, 12}, "", true},
+    };
+}
+
+// Test names, not bytes, in gtest's output.
+inline void PrintTo(const oldcase &c, std::ostream *out) { *out << c.name; }
