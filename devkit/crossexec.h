@@ -50,3 +50,7 @@ int waitcross(crossjob &job);
 // Tells every tool that startcross started and nobody waited for yet to
 // end, with signal `how`. Safe in a signal handler.
 void endcross(int how);
+
+// Writes what a tool said to standard error byte for byte: its line ends
+// are its own, on Windows too.
+void passon(const std::string &said);

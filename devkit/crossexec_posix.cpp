@@ -222,3 +222,9 @@ void endcross(int how) {
         }
     }
 }
+
+void passon(const std::string &said) {
+    std::fflush(stderr);
+    std::fwrite(said.data(), 1, said.size(), stderr);
+    std::fflush(stderr);
+}

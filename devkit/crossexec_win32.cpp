@@ -3,6 +3,9 @@
 #include <windows.h>
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
+// _setmode
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -327,5 +330,15 @@ int waitcross(crossjob &job) {
 void endcross(int) {
     if (toolsjob() != nullptr) {
         TerminateJobObject(toolsjob(), 1);
+    }
+}
+
+void passon(const std::string &said) {
+    std::fflush(stderr);
+    const int mode = _setmode(_fileno(stderr), _O_BINARY);
+    std::fwrite(said.data(), 1, said.size(), stderr);
+    std::fflush(stderr);
+    if (mode != -1) {
+        _setmode(_fileno(stderr), mode);
     }
 }

@@ -44,8 +44,7 @@ bool writewhole(const std::string &path, const std::string &text) {
 void replay(const std::string &path) {
     std::string said;
     if (readwhole(path, said) && !said.empty()) {
-        std::fwrite(said.data(), 1, said.size(), stderr);
-        std::fflush(stderr);
+        passon(said);
     }
 }
 

@@ -7,7 +7,8 @@
 //   arg      each argument after its name, as its C runtime split them
 //   end
 // It writes a line to standard output and one to standard error, and exits
-// with the number N of an argument -DSTATUS=N, 0 without one.
+// with the number N of an argument -DSTATUS=N, 0 without one. With -E and
+// -o FILE it writes FILE, empty, as a preprocessor writes its output.
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +24,8 @@ int wmain(int argc, wchar_t **argv) {
     wchar_t folder[4096];
     DWORD folderlength = GetCurrentDirectoryW(4096, folder);
     int status = 0;
+    bool preprocess = false;
+    const wchar_t *output = nullptr;
     {
         std::ofstream log("cross.log", std::ios::app | std::ios::binary);
         log << "program " << narrow(std::wstring(self, length)) << '\n';
@@ -33,8 +36,15 @@ int wmain(int argc, wchar_t **argv) {
             if (std::wcsncmp(argv[i], L"-DSTATUS=", 9) == 0) {
                 status = static_cast<int>(std::wcstol(argv[i] + 9, nullptr, 10));
             }
+            preprocess = preprocess || std::wcscmp(argv[i], L"-E") == 0;
+            if (std::wcscmp(argv[i], L"-o") == 0 && i + 1 < argc) {
+                output = argv[i + 1];
+            }
         }
         log << "end\n";
+    }
+    if (preprocess && output != nullptr) {
+        std::ofstream(output, std::ios::binary | std::ios::trunc);
     }
     std::fputs("fake cross: to standard output\n", stdout);
     std::fflush(stdout);
