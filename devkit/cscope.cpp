@@ -441,10 +441,13 @@ struct walker {
             // A function definition: its body (after old-style parameter
             // declarations, if any).
             if (d.function && !sp.istypedef && filescope && d.name != none) {
+                // Old-style parameter declarations may stand before the body.
                 std::size_t k = i;
-                while (k < c.size() && !c.is(k, "{") && !c.is(k, ";") && !c.is(k, ",") &&
-                       !c.is(k, "=")) {
-                    k = c.is(k, "(") || c.is(k, "[") ? c.match[k] + 1 : k + 1;
+                while (typestart(c, s, k)) {
+                    while (k < c.size() && !c.is(k, ";") && !c.is(k, "{")) {
+                        k = c.is(k, "(") || c.is(k, "[") ? c.match[k] + 1 : k + 1;
+                    }
+                    k += c.is(k, ";") ? 1 : 0;
                 }
                 if (c.is(k, "{")) {
                     decl.body = k;

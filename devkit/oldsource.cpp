@@ -1,5 +1,7 @@
 #include "oldsource.h"
 
+#include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "passes.h"
@@ -81,4 +83,72 @@ std::string keptwarning(const oldprogram &p, int id) {
                    "may go unseen\n";
     }
     return where + ": warning: built as today's GCC builds it\n";
+}
+
+// The files and lines of GCC's errors: "FILE:LINE:COLUMN: error: ..." (or
+// without the column); FILE may hold colons of its own (C:\...).
+std::set<std::pair<std::string, long>> errorlines(const std::string &said) {
+    std::set<std::pair<std::string, long>> lines;
+    std::istringstream in(said);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::size_t at = line.find(": error: ");
+        if (at == std::string::npos) {
+            at = line.find(": fatal error: ");
+        }
+        if (at == std::string::npos) {
+            continue;
+        }
+        // Back over ":COLUMN" and ":LINE".
+        std::string head = line.substr(0, at);
+        long numbers[2] = {0, 0};
+        int count = 0;
+        while (count < 2) {
+            const std::size_t colon = head.rfind(':');
+            if (colon == std::string::npos || colon + 1 == head.size() ||
+                head.find_first_not_of("0123456789", colon + 1) != std::string::npos) {
+                break;
+            }
+            numbers[count++] = std::strtol(head.c_str() + colon + 1, nullptr, 10);
+            head.resize(colon);
+        }
+        if (count > 0) {
+            lines.emplace(head, numbers[count - 1]);
+        }
+    }
+    return lines;
+}
+
+// Leaves out the constructs that stand on the lines of these errors, the
+// outermost first: one nested in another gets its chance again without it.
+// False when none does.
+bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long>> &errors,
+                 std::vector<bool> &dropped) {
+    std::vector<std::size_t> failing;
+    for (std::size_t i = 0; i < p.r.constructs.size(); ++i) {
+        const constructinfo &k = p.r.constructs[i];
+        const token &first = p.c.tokens[k.first];
+        const token &last = p.c.tokens[k.last];
+        const std::string file = markedname(p.c.files[static_cast<std::size_t>(first.file)]);
+        for (const auto &[name, line] : errors) {
+            if (!dropped[i] && name == file && line >= first.line &&
+                (line <= last.line || last.file != first.file)) {
+                failing.push_back(i);
+                break;
+            }
+        }
+    }
+    for (std::size_t i : failing) {
+        const constructinfo &k = p.r.constructs[i];
+        bool nested = false;
+        for (std::size_t j : failing) {
+            const constructinfo &o = p.r.constructs[j];
+            nested = nested || (j != i && o.first <= k.first && k.last <= o.last &&
+                                (o.first != k.first || o.last != k.last));
+        }
+        if (!nested) {
+            dropped[i] = true;
+        }
+    }
+    return !failing.empty();
 }

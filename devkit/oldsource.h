@@ -10,7 +10,9 @@
 // on every host.
 #pragma once
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cscope.h"
@@ -49,6 +51,16 @@ std::string oldsource(const std::string &preprocessed);
 // The warning for a construct built as today's GCC builds it, in GCC's
 // format: "main.c:12: warning: ...".
 std::string keptwarning(const oldprogram &p, int construct);
+
+// The files and lines of GCC's errors in what it said: "FILE:LINE:COLUMN:
+// error: ..." (or without the column); FILE may hold colons of its own.
+std::set<std::pair<std::string, long>> errorlines(const std::string &said);
+
+// Leaves out the constructs that stand on the lines of these errors, the
+// outermost first: one nested in another gets its chance again without it.
+// False when none stands there.
+bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long>> &errors,
+                 std::vector<bool> &dropped);
 
 // The file name that a line marker writes (escapes and all) as GCC prints it.
 std::string markedname(const std::string &marked);

@@ -1,6 +1,7 @@
 #include "rewrite.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 int rewrite::add(construct what, std::size_t first, std::size_t last) {
@@ -8,13 +9,28 @@ int rewrite::add(construct what, std::size_t first, std::size_t last) {
     return static_cast<int>(constructs.size()) - 1;
 }
 
+namespace {
+
+bool wordchar(char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_' || ch == '$';
+}
+
+}  // namespace
+
 void rewrite::before(int owner, std::size_t i, std::string what) {
+    // Kept apart from a word just before it.
     const std::size_t at = c->tokens[i].begin;
+    if (at > 0 && !what.empty() && wordchar(c->text[at - 1]) && wordchar(what[0])) {
+        what.insert(0, " ");
+    }
     edits.push_back({at, at, {text(std::move(what))}, owner});
 }
 
 void rewrite::after(int owner, std::size_t i, std::string what) {
     const std::size_t at = c->tokens[i].end;
+    if (at < c->text.size() && !what.empty() && wordchar(c->text[at]) && wordchar(what.back())) {
+        what += " ";
+    }
     edits.push_back({at, at, {text(std::move(what))}, owner});
 }
 
@@ -96,15 +112,19 @@ struct renderer {
 
     void emit(std::string &out, std::size_t n, bool flat) {
         const edit &e = *nodes[n].e;
+        // Runs of the source that this edit has written already: a run that
+        // shares tokens with one of them is written again.
         std::vector<std::pair<std::size_t, std::size_t>> seen;
         for (const piece &p : e.pieces) {
             if (p.first == none) {
                 out += p.text;
                 continue;
             }
-            const std::pair<std::size_t, std::size_t> run{p.first, p.last};
-            const bool again = std::find(seen.begin(), seen.end(), run) != seen.end();
-            seen.push_back(run);
+            bool again = false;
+            for (const auto &[first, last] : seen) {
+                again = again || (p.first < last && first < p.last);
+            }
+            seen.emplace_back(p.first, p.last);
             if (p.first < p.last) {
                 range(out, r.c->tokens[p.first].begin, r.c->tokens[p.last - 1].end,
                       nodes[n].children, flat || again, e.owner);

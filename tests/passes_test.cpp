@@ -1,0 +1,351 @@
+// The compile step's passes over preprocessed C, a table of cases each: what
+// each pass changes in the text, what it leaves alone, and that every line
+// keeps its number. The programs they make are run in mGBA in oldc_test.
+#include "passes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "oldsource.h"
+
+namespace {
+
+// The line marker of a preprocessed main.c, and the types its headers
+// would give it, on the same line.
+const std::string marker =
+    "# 1 \"main.c\"\ntypedef unsigned char u8; typedef unsigned short u16; typedef unsigned int "
+    "u32; ";
+
+// The source rewritten with every construct, without its line marker.
+std::string rewrite(const std::string &source) {
+    std::string out = oldsource(marker + source);
+    return out.compare(0, marker.size(), marker) == 0 ? out.substr(marker.size()) : out;
+}
+
+// "kind:line" of each construct, in the order found.
+std::vector<std::string> constructs(const std::string &source) {
+    oldprogram p;
+    p.text = marker + source;
+    readold(p);
+    static const char *const names[] = {"access", "sram", "delay", "irqflag", "inlined"};
+    std::vector<std::string> found;
+    for (const constructinfo &k : p.r.constructs) {
+        found.push_back(std::string(names[static_cast<int>(k.what)]) + ":" +
+                        std::to_string(p.c.tokens[k.first].line));
+    }
+    return found;
+}
+
+struct textcase {
+    std::string before;
+    std::string after;  // "" for unchanged
+};
+
+void expectrewrites(const std::vector<textcase> &cases) {
+    for (const textcase &c : cases) {
+        const std::string after = c.after.empty() ? c.before : c.after;
+        EXPECT_EQ(rewrite(c.before), after) << c.before;
+    }
+}
+
+TEST(Passes, HardwareAddressesAreTheRegistersTheBiosWordsAndSram) {
+    for (unsigned address :
+         {0x04000000u, 0x04000006u, 0x040003FEu, 0x04FFF600u, 0x04FFFFFFu, 0x03007FF8u, 0x03007FFCu,
+          0x03FFFFF8u, 0x03FFFFFFu, 0x0E000000u, 0x0E00FFFFu, 0x0FFFFFFFu}) {
+        EXPECT_TRUE(hardwareaddress(address)) << std::hex << address;
+    }
+    for (unsigned address : {0x03FFFFFFu - 8, 0x03007FF7u, 0x03000000u, 0x02000000u, 0x05000000u,
+                             0x06000000u, 0x07000000u, 0x08000000u, 0x0DFFFFFFu, 0x10000000u, 0u}) {
+        EXPECT_FALSE(hardwareaddress(address)) << std::hex << address;
+    }
+}
+
+// pass_accesses.cpp: the access through a constant address is volatile, not
+// the type of anything around it.
+TEST(Passes, AccessesThroughHardwareAddressesAreVolatile) {
+    const std::string f = "void f(int i, int x, void *h, u16 *p) { ";
+    expectrewrites({
+        // Through a macro's expansion, with an index, an offset, a field.
+        {f + "x = *(unsigned short *)0x4000006; }",
+         f + "x = *(unsigned short volatile *)0x4000006; }"},
+        {f + "x = ((u16 *)0x4000130)[i]; }", f + "x = ((u16 volatile *)0x4000130)[i]; }"},
+        {f + "*(u32 *)(0x4000000 + 0x100) = 3; }",
+         f + "*(u32 volatile *)(0x4000000 + 0x100) = 3; }"},
+        {f + "*(u32*)((0x4000000)|(0xD4<<0)) = 1; }",
+         f + "*(u32 volatile *)((0x4000000)|(0xD4<<0)) = 1; }"},
+        {f + "*(unsigned long *)0x03007FFCul = (unsigned long)h; }",
+         f + "*(unsigned long volatile *)0x03007FFCul = (unsigned long)h; }"},
+        {f + "*(const u16 **)0x4000000 = p; }", f + "*(const u16 *volatile *)0x4000000 = p; }"},
+        {f + "*(u16 *)(0x4000000 + i) = 1; }", f + "*(u16 volatile *)(0x4000000 + i) = 1; }"},
+        {f + "((struct r *)0x4000000)->mode = 3; }",
+         f + "((struct r volatile *)0x4000000)->mode = 3; }"},
+        // A cast to a typedef of a pointer: volatile what it points to.
+        {"typedef u16 *reg; " + f + "*(reg)0x4000006 = 1; }",
+         "typedef u16 *reg; " + f + "*(volatile __typeof__(*(reg)0) *)0x4000006 = 1; }"},
+        // Left alone: already volatile, not hardware, not a constant, no
+        // access (a call, an address, a type, a value).
+        {f + "*(volatile u16 *)0x4000006 = 1; }", ""},
+        {f + "((u16 *)0x6000000)[i] = 1; }", ""},
+        {f + "*(u16 *)(i + 0x4000000) = 1; }", ""},
+        {f + "((void (*)(void))0x4000000)(); }", ""},
+        {f + "p = &*(u16 *)0x4000006; p = &((u16 *)0x4000000)[2]; }", ""},
+        {f + "x = sizeof(*(u16 *)0x4000006) + _Generic((u16 *)0x4000000, u16 *: 1); }", ""},
+        {f + "x = (u32)0x4000000; p = (u16 *)0x4000006; }", ""},
+    });
+}
+
+// pass_accesses.cpp: pointers given a constant hardware address, wherever
+// the file gives it and nothing else.
+TEST(Passes, PointersGivenAHardwareAddressAreReachedWhereverTheyAreUsed) {
+    const std::string volatiled = "((volatile __typeof__(*(v)) *)(v))";
+    expectrewrites({
+        {"u16 *v = (u16 *)0x4000006; int f(void) { return *v; }",
+         "u16 *v = (u16 *)0x4000006; int f(void) { return *" + volatiled + "; }"},
+        {"extern u16 *v; u16 *v = (u16 *)0x4000006; int f(void) { return v[0]; }",
+         "extern u16 *v; u16 *v = (u16 *)0x4000006; int f(void) { return " + volatiled + "[0]; }"},
+        {"u16 *v; void init(void) { v = (u16 *)0x4000006; } int f(void) { return *v; }",
+         "u16 *v; void init(void) { v = (u16 *)0x4000006; } int f(void) { return *" + volatiled +
+             "; }"},
+        {"int f(void) { u16 *a = (u16 *)0x4000004, *v = (u16 *)0x4000006; return *v; }",
+         "int f(void) { u16 *a = (u16 *)0x4000004, *v = (u16 *)0x4000006; return *" + volatiled +
+             "; }"},
+        {"static u16 *const r[] = {(u16 *)0x4000000, (u16 *)0x4000006}; int f(int i) { return "
+         "*r[i]; }",
+         "static u16 *const r[] = {(u16 *)0x4000000, (u16 *)0x4000006}; int f(int i) { return "
+         "*((volatile __typeof__(*(r[i])) *)(r[i])); }"},
+        {"struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; int f(void) { return *hw.vc; }",
+         "struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; int f(void) { return "
+         "*((volatile __typeof__(*(hw.vc)) *)(hw.vc)); }"},
+        // Not only hardware: given something else too, taken by address, a
+        // parameter; one of another scope of the same name.
+        {"u16 *v = (u16 *)0x4000006; void g(u16 *w) { v = w; } int f(void) { return *v; }", ""},
+        {"u16 *v = (u16 *)0x4000006; void g(u16 **w); int f(void) { g(&v); return *v; }", ""},
+        {"int f(u16 *v) { return *v; }", ""},
+        {"u16 *v = (u16 *)0x4000006; int f(u16 *v) { return *v; }", ""},
+    });
+}
+
+// pass_sram.cpp: every access through a constant SRAM address, byte by
+// byte through a temporary of its type; the address is not an access.
+TEST(Passes, SramAccessesOfEveryKindGoByteByByte) {
+    const std::string f = "void f(int x, struct s g, u8 *p) { ";
+    struct {
+        std::string source;
+        std::vector<std::string> found;
+        const char *shows;  // in the text, or nullptr
+    } cases[] = {
+        {f + "*(u32 *)0x0E000004 = x; }", {"access:1", "sram:1"}, "__qf_sramstore("},
+        {f + "x = *(u16 *)(((u8 *)0x0E000000) + 4); }", {"access:1", "sram:1"}, "__qf_sramload("},
+        {f + "*(u32 *)0x0E000024 /= 6; }", {"access:1", "sram:1"}, " /= (6); __qf_sramstore("},
+        {f + "x = (*(u16 *)0x0E000008)++; }", {"access:1", "sram:1"}, "__qf_o"},
+        {f + "++*(u8 *)0x0E00000A; }", {"access:1", "sram:1"}, "++__qf_v"},
+        {f + "((struct s *)0x0E000000)[1] = g; }", {"access:1", "sram:1"}, "= (g);"},
+        {f + "*(float *)0x0E000040 = *(u8 *)0x0E000044; }",
+         {"access:1", "access:1", "sram:1", "sram:1"},
+         nullptr},
+        {f + "x = ((struct s *)0x0E000000)->name[2]; }", {"access:1", "sram:1"}, nullptr},
+        // The address only, and SRAM's neighbours.
+        {f + "p = &((u8 *)0x0E000000)[4]; x = sizeof(*(u32 *)0x0E000000); }", {}, nullptr},
+        {f + "p = (u8 *)0x0E000000 + 4; }", {}, nullptr},
+        {f + "*(u32 *)0x0DFFFFF0 = x; }", {}, nullptr},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(constructs(c.source), c.found) << c.source;
+        if (c.shows != nullptr) {
+            EXPECT_NE(rewrite(c.source).find(c.shows), std::string::npos) << rewrite(c.source);
+        }
+    }
+}
+
+// pass_delays.cpp: a loop that does nothing seen and leaves values nobody
+// reads runs every pass, paced; any other loop is work.
+TEST(Passes, DelayLoopsArePacedAndWorkIsLeftToO3) {
+    const std::string pace = "__asm__ __volatile__(\"nop\\n\\tnop\")";
+    const std::string f = "void f(int n) { int i, x, c, k, a, b; ";
+    expectrewrites({
+        {f + "for (i = 0; i < n; i++); }", f + "for (i = 0; i < n; i++)" + pace + "; }"},
+        {f + "for (i = 0; i < n; i++) {} }", f + "for (i = 0; i < n; i++) {" + pace + ";} }"},
+        {f + "for (x = 0; x < 30000; x++) c = c + 2; }",
+         f + "for (x = 0; x < 30000; x++) {" + pace + ";c = c + 2;} }"},
+        {f + "while (n--) { a += b * 2; c = (a & 3) ^ ~b; } }",
+         f + "while (n--) {" + pace + "; a += b * 2; c = (a & 3) ^ ~b; } }"},
+        {f + "do ; while (--n); }", f + "do " + pace + "; while (--n); }"},
+        {f + "do { k++; } while (k < 9); }", f + "do {" + pace + "; k++; } while (k < 9); }"},
+        // A global counter that other loops set before they read it.
+        {"int i, a[4]; void f(void) { for (i = 0; i < 999; i++); } void g(void) { for (i = 0; i "
+         "< 4; i++) a[i] = 0; }",
+         "int i, a[4]; void f(void) { for (i = 0; i < 999; i++)" + pace +
+             "; } void g(void) { for (i = 0; i < 4; i++) a[i] = 0; }"},
+        // For ever, or never again: nothing to pace.
+        {f + "for (;;) {} while (1); do {} while (0); }", ""},
+        // Bodies or conditions that do something seen.
+        {f + "for (i = 0; i < n; i++) a = f(i); }", ""},
+        {f + "while (n--) { if (x) break; } }", ""},
+        {f + "do if (a) x++; else x--; while (--n); }", ""},
+        {"void f(u16 *p) { while (*p < 160); }", ""},
+        {"void f(volatile int *q) { int v = 0; volatile int w; for (w = 0; w < 9; w++); }", ""},
+        // Values computed for later: work.
+        {"int f(unsigned x) { int i; for (i = 0; i < 8 && (x & 1) == 0; x >>= 1, i++); return "
+         "i; }",
+         ""},
+        {"int f(int n) { int s = 0; while (n--) s++; return s; }", ""},
+        {"int counted; void f(int n) { for (counted = 0; counted < n; counted++); } int g(void) { "
+         "return counted; }",
+         ""},
+        {"void f(int n) { int i, x; while (1) { x = i; for (i = 0; i < n; i++); } }", ""},
+    });
+}
+
+// pass_irqflags.cpp: what interrupt handlers write is read afresh by the
+// rest of the program.
+TEST(Passes, WhatInterruptHandlersWriteIsReadAfresh) {
+    const auto fresh = [](const std::string &name) {
+        return "(*(volatile __typeof__(" + name + ") *)&" + name + ")";
+    };
+    expectrewrites({
+        // A handler on the BIOS's vector; its own reads stay.
+        {"int f; void h(void) { if (!f) f = 1; } int main(void) { *(volatile unsigned *)0x3007FFC "
+         "= (unsigned)h; while (!f); return f; }",
+         "int f; void h(void) { if (!f) f = 1; } int main(void) { *(volatile unsigned *)0x3007FFC "
+         "= (unsigned)h; while (!" +
+             fresh("f") + "); return " + fresh("f") + "; }"},
+        // One in IntrTable, and what it calls; an element of an array.
+        {"int keys[2]; static void note(void) { keys[1]++; } void h(void) { note(); } void "
+         "(*IntrTable[14])(void) = {h}; int main(void) { return keys[1] + keys[0]; }",
+         "int keys[2]; static void note(void) { keys[1]++; } void h(void) { note(); } void "
+         "(*IntrTable[14])(void) = {h}; int main(void) { return " +
+             fresh("keys") + "[1] + " + fresh("keys") + "[0]; }"},
+        // One given to irqset; a local of the same name is the local.
+        {"static int t; static void h(void) { t = 2; } int main(void) { irqset(1, h); while (t < "
+         "3); { int t = 0; return t; } }",
+         "static int t; static void h(void) { t = 2; } int main(void) { irqset(1, h); while (" +
+             fresh("t") + " < 3); { int t = 0; return t; } }"},
+        // No handler writes it, or it is volatile already.
+        {"int f; void g(void) { f = 1; } int main(void) { g(); return f; }", ""},
+        {"volatile int f; void h(void) { f = 1; } int main(void) { irqset(1, h); return f; }", ""},
+    });
+}
+
+// pass_inline.cpp: C99's extern inline gets its external definition unless
+// the file defines the function again.
+TEST(Passes, ExternInlineOfC99IsAnExternalDefinition) {
+    expectrewrites({
+        {"extern inline int twice(int x) { return 2 * x; }",
+         " inline int twice(int x) { return 2 * x; }"},
+        {"extern inline int f(int x) { return x; } int f(int x) { return x + 0; }", ""},
+        {"inline int f(int x) { return x; }", ""},
+        {"extern inline __attribute__((gnu_inline)) int f(int x) { return x; }", ""},
+    });
+}
+
+TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
+    const std::string text =
+        "# 1 \"main.c\"\n"
+        "typedef unsigned short u16; typedef unsigned int u32; typedef unsigned char u8;\n"
+        "char *s = \"for (;;);  (u16 *)0x4000000\";\n"
+        "# 7 \"main.c\"\n"
+        "int main(void) {\n"
+        "  /* while (1); */ while (*(u16 *)0x4000006 != 160)\n"
+        "    ;\n"
+        "  *(u32 *)0x0E000000 =\n"
+        "     *(u8 *)0x0E000004;\n"
+        "}\n";
+    const std::string out = oldsource(text);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(text.begin(), text.end(), '\n'))
+        << out;
+    EXPECT_EQ(out.find("# 1 \"main.c\"\n"), 0u);
+    EXPECT_NE(out.find("char *s = \"for (;;);  (u16 *)0x4000000\";\n# 7"), std::string::npos);
+    EXPECT_NE(out.find("/* while (1); */ while (*(u16 volatile *)0x4000006 != 160)\n    ;\n"),
+              std::string::npos)
+        << out;
+    // Brackets that do not pair up: nothing is touched.
+    EXPECT_EQ(oldsource("for (;;); ) *(u16 *)0x4000006 = 1;"),
+              "for (;;); ) *(u16 *)0x4000006 = 1;");
+}
+
+TEST(Passes, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
+    const std::string source =
+        "typedef unsigned char boolean;\n"          // 1
+        "int helper(int x) { return x; }\n"         // 2
+        "\n"                                        // 3
+        "int main(void) {\n"                        // 4
+        "    boolean r = rotate(3) + helper(1);\n"  // 5
+        "    return r + later(2) + s.rotate(1);\n"  // 6
+        "}\n"                                       // 7
+        "static boolean\n"                          // 8
+        "rotate(boolean piece) {\n"                 // 9
+        "    return piece;\n"                       // 10
+        "}\n"                                       // 11
+        "int later(int a, int b) { return a; }\n";  // 12
+    const std::string preprocessed =
+        "# 0 \"main.c\"\n# 0 \"<built-in>\"\n# 1 \"main.c\"\n" + source;
+    std::vector<latecall> calls = latecalls(preprocessed);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "rotate");
+    EXPECT_EQ(calls[0].prototype, "static boolean rotate(boolean piece);");
+    EXPECT_EQ(calls[0].callline, 5);
+    EXPECT_EQ(calls[0].definitionline, 9);
+    EXPECT_EQ(calls[0].insertline, 4);
+    EXPECT_EQ(calls[1].name, "later");
+    EXPECT_EQ(calls[1].callline, 6);
+    EXPECT_EQ(calls[1].insertline, 4);
+    EXPECT_EQ(withprototypes(source, calls, "C:\\my games\\main.c"),
+              "#line 1 \"C:\\\\my games\\\\main.c\"\n"
+              "typedef unsigned char boolean;\n"
+              "int helper(int x) { return x; }\n"
+              "\n"
+              "static boolean rotate(boolean piece);\n"
+              "int later(int a, int b);\n"
+              "#line 4 \"C:\\\\my games\\\\main.c\"\n" +
+                  source.substr(source.find("int main")));
+    // A byte-order mark stays first.
+    EXPECT_EQ(withprototypes("\xEF\xBB\xBFint x;\n", {}, "main.c"),
+              "\xEF\xBB\xBF#line 1 \"main.c\"\nint x;\n");
+    // Declared first, or called only from a header: nothing to add.
+    EXPECT_TRUE(latecalls("# 0 \"main.c\"\nchar f(char);\nint main(void) { return f(1); }\n"
+                          "char f(char c) { return c; }\n")
+                    .empty());
+    EXPECT_TRUE(latecalls("# 0 \"main.c\"\n# 1 \"x.h\"\nint g(void) { return f(1); }\n"
+                          "# 2 \"main.c\"\nchar f(char c) { return c; }\n")
+                    .empty());
+}
+
+// What GCC says of the rewritten text picks the constructs to build as
+// written: those on the lines of its errors, the outermost first.
+TEST(Passes, ErrorsLeaveOutTheConstructsOnTheirLinesOutermostFirst) {
+    const std::string said =
+        "main.c: In function 'main':\n"
+        "main.c:3:5: error: cannot take address of bit-field 'played'\n"
+        "C:\\games\\x.h:7: error: something\n"
+        "main.c:9:1: note: not an error\n"
+        "main.c:4:2: warning: not an error\n";
+    EXPECT_EQ(errorlines(said),
+              (std::set<std::pair<std::string, long>>{{"main.c", 3}, {"C:\\games\\x.h", 7}}));
+
+    oldprogram p;
+    p.text = marker +
+             "int main(void) {\n"
+             "  int x = *(u16 *)0x4000006;\n"
+             "  ((struct f *)0x0E000000)->played = 1;\n"
+             "  return x;\n"
+             "}\n";
+    readold(p);
+    ASSERT_EQ(constructs(p.text.substr(marker.size())),
+              (std::vector<std::string>{"access:2", "access:3", "sram:3"}));
+    std::vector<bool> dropped(3, false);
+    EXPECT_TRUE(dropfailing(p, errorlines(said), dropped));
+    EXPECT_EQ(dropped, (std::vector<bool>{false, false, true})) << "the SRAM access first";
+    EXPECT_TRUE(dropfailing(p, errorlines(said), dropped));
+    EXPECT_EQ(dropped, (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(dropfailing(p, errorlines("main.c:2:1: error: x\n"), dropped));
+    EXPECT_TRUE(dropped[0]);
+    EXPECT_FALSE(dropfailing(p, errorlines("main.c:8:1: error: on no construct\n"), dropped));
+    EXPECT_EQ(keptwarning(p, 2),
+              "main.c:3: warning: this SRAM access is built as today's GCC builds it: it may read "
+              "or write more than one byte at a time\n");
+}
+
+}  // namespace
