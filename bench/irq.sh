@@ -22,13 +22,13 @@ cp bench/irqscan.s "$work/irqscan.s"
 # The runtime's dispatcher without its stack guard check, to measure what
 # the check costs.
 sed -e 's/__qf_irq_dispatch/noguard_irq_dispatch/g' \
-  -e '/^    adr     r3, guard$/,/^    bne     overflow$/d' runtime/irqdispatch.s >"$work/noguard.s"
-[ "$(grep -c . runtime/irqdispatch.s)" -eq $(($(grep -c . "$work/noguard.s") + 5)) ] ||
-  { echo "bench/irq.sh: the guard check in runtime/irqdispatch.s is not where it was" >&2; exit 1; }
+  -e '/^    adr     r3, guard$/,/^    bne     overflow$/d' runtime/irqdispatch.S >"$work/noguard.S"
+[ "$(grep -c . runtime/irqdispatch.S)" -eq $(($(grep -c . "$work/noguard.S") + 5)) ] ||
+  { echo "bench/irq.sh: the guard check in runtime/irqdispatch.S is not where it was" >&2; exit 1; }
 (cd "$work" &&
   "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c &&
   "$devkit/bin/gcc" -c irqscan.s &&
-  "$devkit/bin/gcc" -c noguard.s &&
+  "$devkit/bin/gcc" -c -I "$top/runtime" noguard.S &&
   "$devkit/bin/gcc" -marm -mthumb-interwork -o main.elf main.o irqscan.o noguard.o &&
   "$devkit/bin/objcopy" -O binary main.elf main.gba &&
   "$devkit/tools/gbafix" main.gba >/dev/null)
@@ -105,7 +105,7 @@ section=$work/section.md
   echo "Cycles counted inside the ROM in mGBA (its own BIOS), WAITCNT 0x4317. *bare* is a handler"
   echo "of the program's own on the BIOS's vector at 0x03007FFC, *scanning* the runtime's earlier"
   echo "dispatcher (kept as \`bench/irqscan.s\`: it tests the bits of IE & IF one by one), *ours*"
-  echo "the runtime's (\`runtime/irqdispatch.s\`). Every handler is ARM code that starts as GCC"
+  echo "the runtime's (\`runtime/irqdispatch.S\`). Every handler is ARM code that starts as GCC"
   echo "compiles \`stamp = REG_TM0CNT_L;\` (the address from its literal pool, then the read), in"
   echo "IWRAM or in ROM."
   echo

@@ -24,8 +24,9 @@ MEMORY {
    supervisor mode (BIOS calls), IRQ mode (the BIOS's interrupt entry), and
    system mode, in which main and the interrupt handlers run. The system
    stack keeps at least 2 KiB; the word below that reserve is the stack
-   guard, which the startup code sets to 0x5AFE57AC and which is checked at
-   each interrupt and after main: data must end at or below it. */
+   guard, which the startup code sets to STACK_GUARD_VALUE (runtime.h) and
+   which is checked at each interrupt and after main: data must end at or
+   below it. */
 __sp_svc = 0x03007FE0;
 __sp_irq = 0x03007FA0;
 __sp_usr = 0x03007F00;
