@@ -57,54 +57,55 @@
 @ IWRAM bit that is all of IWRAM but its last 0x200 bytes (the stacks' tops,
 @ the BIOS's words and the interrupt vector stay). What the runtime and the
 @ libraries need there is set up again from ROM, as the startup code did:
-@ its table's copies into IWRAM (memcpy, memset, the interrupt dispatcher,
-@ the program's IWRAM_CODE, the data, thread-local storage), then the
-@ program's own data cleared again, as asked, while the libraries' data
-@ before it (the C library's streams and heap, the runtime's own) keeps its
-@ first values; then the stack guard word and the thread pointer. The
-@ program's .bss stays cleared. With the register bit, WAITCNT gets the
-@ startup code's fast cartridge timing back. Called at the top of main, as
-@ programs do, the stack is still within the part the BIOS keeps.
-@ Registers: r0-r3, r4 the flags, r5 walks the table.
+@ the IWRAM code (memcpy, memset, the interrupt dispatcher, the program's
+@ IWRAM_CODE), the libraries' data (the C library's streams and heap, the
+@ runtime's own), thread-local storage and the stack guard. The program's
+@ own IWRAM data and .bss stay cleared, as asked. With the register bit,
+@ WAITCNT gets the startup code's fast cartridge timing back. Called at the
+@ top of main, as programs do, the stack is still within the part the BIOS
+@ keeps.
+@ Registers: r0-r3, r4 the flags.
     fn      RegisterRamReset, thumb, weak
-    push    {r4, r5, lr}
+    push    {r4, lr}
     movs    r4, r0
     swi     0x01
     movs    r0, #RESET_IWRAM
     tst     r4, r0
-    beq     6f
-    ldr     r5, =__qf_copy_table    @ (load address, start, end) words
-1:  ldr     r0, =__qf_copy_table_end
-    cmp     r5, r0
-    bhs     3f
-    ldmia   r5!, {r0, r1, r2}
-    lsrs    r3, r1, #24
-    cmp     r3, #IWRAM_START >> 24
-    bne     1b
-2:  cmp     r1, r2
-    bhs     1b
-    ldmia   r0!, {r3}
-    stmia   r1!, {r3}
-    b       2b
-3:  ldr     r1, =__qf_libdata_end
-    ldr     r2, =__data_end
-    movs    r3, #0
-4:  cmp     r1, r2
-    bhs     5f
-    stmia   r1!, {r3}
-    b       4b
-5:  ldr     r0, =__stack_guard
+    beq     1f
+    ldr     r0, =__iwram_lma
+    ldr     r1, =__iwram_start
+    ldr     r2, =__iwram_end
+    bl      copywords
+    ldr     r0, =__data_lma
+    ldr     r1, =__data_start
+    ldr     r2, =__qf_libdata_end
+    bl      copywords
+    ldr     r0, =__tdata_lma
+    ldr     r1, =__tdata_start
+    ldr     r2, =__tdata_end
+    bl      copywords
+    ldr     r0, =__stack_guard
     ldr     r1, =STACK_GUARD_VALUE
     str     r1, [r0]
     bl      __qf_tls_init
-6:  movs    r0, #RESET_REGISTERS
+1:  movs    r0, #RESET_REGISTERS
     tst     r4, r0
-    beq     7f
+    beq     2f
     ldr     r0, =IO_BASE + IO_WAITCNT
     ldr     r1, =WAITCNT_CARTRIDGE
     strh    r1, [r0]
-7:  pop     {r4, r5}
+2:  pop     {r4}
     pop     {r3}
     bx      r3
     .pool
     endfn   RegisterRamReset
+
+@ Copies words from r0 to r1 until r1 reaches r2. Registers: r0-r3.
+    .thumb_func
+copywords:
+    cmp     r1, r2
+    bhs     1f
+    ldmia   r0!, {r3}
+    stmia   r1!, {r3}
+    b       copywords
+1:  bx      lr

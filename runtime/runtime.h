@@ -6,8 +6,6 @@
 #ifndef QUILLFEN_RUNTIME_H
 #define QUILLFEN_RUNTIME_H
 
-/* IWRAM: 32 KiB, the runtime's code and data, the stacks */
-#define IWRAM_START 0x03000000
 /* Palette RAM, VRAM and OAM, which take no 8-bit stores */
 #define VIDEO_START 0x05000000
 #define VIDEO_END 0x08000000
