@@ -7,38 +7,24 @@
 #   bench/irq.sh
 # It takes a few seconds; the figures are cycles, which do not depend on the
 # machine.
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target devkit_gcc devkit_objcopy gbafix devkit_lib romwords >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-devkit=$top/build/share/quillfen/drive_c/devkitadv
+source "$(dirname "$0")/rom.sh"
 
 cp bench/irq.c "$work/main.c"
 cp bench/irqscan.s "$work/irqscan.s"
 # The runtime's dispatcher without its stack guard check, to measure what
 # the check costs.
 sed -e 's/__qf_irq_dispatch/noguard_irq_dispatch/g' \
-  -e '/^    adr     r3, guard$/,/^    bne     overflow$/d' runtime/irqdispatch.s >"$work/noguard.s"
-[ "$(grep -c . runtime/irqdispatch.s)" -eq $(($(grep -c . "$work/noguard.s") + 5)) ] ||
-  { echo "bench/irq.sh: the guard check in runtime/irqdispatch.s is not where it was" >&2; exit 1; }
-(cd "$work" &&
-  "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c &&
-  "$devkit/bin/gcc" -c irqscan.s &&
-  "$devkit/bin/gcc" -c noguard.s &&
-  "$devkit/bin/gcc" -marm -mthumb-interwork -o main.elf main.o irqscan.o noguard.o &&
-  "$devkit/bin/objcopy" -O binary main.elf main.gba &&
-  "$devkit/tools/gbafix" main.gba >/dev/null)
+  -e '/^    adr     r3, guard$/,/^    bne     overflow$/d' runtime/irqdispatch.S >"$work/noguard.S"
+[ "$(grep -c . runtime/irqdispatch.S)" -eq $(($(grep -c . "$work/noguard.S") + 5)) ] ||
+  { echo "bench/irq.sh: the guard check in runtime/irqdispatch.S is not where it was" >&2; exit 1; }
+(cd "$work" && "$devkit/bin/gcc" -c irqscan.s && "$devkit/bin/gcc" -c -I "$top/runtime" noguard.S)
+rombuild "$work" irqscan.o noguard.o
 
 sources=12
 configs=5 # with latency figures; a sixth, ours without the guard check, for the cost
 loops=("ARM code in ROM" "Thumb code in ROM" "ARM code in IWRAM")
 count=$((1 + configs * sources + ${#loops[@]} * (configs + 2) * 2))
-mapfile -t words < <(build/tests/romwords "$work/main.gba" 0x0203F000 $count 2>/dev/null)
-[ "${words[0]}" = 0x454e4f44 ] || { echo "the benchmark ROM did not finish" >&2; exit 1; }
+readwords "$work/main.gba" 0x0203F000 $count
 
 names=("0 VBlank" "1 HBlank" "2 VCount" "3 Timer 0" "4 Timer 1" "5 Timer 2" "6 Timer 3"
   "7 Serial" "8 DMA 0" "9 DMA 1" "10 DMA 2" "11 DMA 3")
@@ -101,11 +87,11 @@ section=$work/section.md
 {
   echo "## Interrupts in a ROM"
   echo
-  echo "Made by \`bench/irq.sh\` on $(date +%Y-%m-%d) with $(arm-none-eabi-gcc --version | head -1)."
+  madeby bench/irq.sh
   echo "Cycles counted inside the ROM in mGBA (its own BIOS), WAITCNT 0x4317. *bare* is a handler"
   echo "of the program's own on the BIOS's vector at 0x03007FFC, *scanning* the runtime's earlier"
   echo "dispatcher (kept as \`bench/irqscan.s\`: it tests the bits of IE & IF one by one), *ours*"
-  echo "the runtime's (\`runtime/irqdispatch.s\`). Every handler is ARM code that starts as GCC"
+  echo "the runtime's (\`runtime/irqdispatch.S\`). Every handler is ARM code that starts as GCC"
   echo "compiles \`stamp = REG_TM0CNT_L;\` (the address from its literal pool, then the read), in"
   echo "IWRAM or in ROM."
   echo

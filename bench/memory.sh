@@ -6,15 +6,7 @@
 #   bench/memory.sh
 # It takes a few seconds; the figures are cycles, which do not depend on the
 # machine.
-set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
-cd "$top"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target devkit_gcc devkit_objcopy gbafix devkit_lib romwords >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-devkit=$top/build/share/quillfen/drive_c/devkitadv
+source "$(dirname "$0")/rom.sh"
 
 # newlib's memcpy and memset as a program without the runtime's would link
 # them, under names of their own so that one ROM holds both kinds.
@@ -28,11 +20,7 @@ for routine in memcpy memset; do
 done
 
 cp bench/memory.c "$work/main.c"
-(cd "$work" &&
-  "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c &&
-  "$devkit/bin/gcc" -marm -mthumb-interwork -o main.elf main.o newlib_memcpy.o newlib_memset.o &&
-  "$devkit/bin/objcopy" -O binary main.elf main.gba &&
-  "$devkit/tools/gbafix" main.gba >/dev/null)
+rombuild "$work" newlib_memcpy.o newlib_memset.o
 
 names=("copy 16 KiB EWRAM → EWRAM" "copy 16 KiB IWRAM → EWRAM" "fill 16 KiB of EWRAM"
   "copy 16 KiB EWRAM → IWRAM" "copy 16 KiB ROM → VRAM" "fill 16 KiB of IWRAM"
@@ -41,8 +29,7 @@ names=("copy 16 KiB EWRAM → EWRAM" "copy 16 KiB IWRAM → EWRAM" "fill 16 KiB 
   "fill 64 bytes of EWRAM")
 goals=(1 1 1 0 0 0 0 0 0 0 0)
 cases=${#names[@]}
-mapfile -t words < <(build/tests/romwords "$work/main.gba" 0x0203FF00 $((2 + 2 * cases * 3 + 4)) 2>/dev/null)
-[ "${words[0]}" = 0x454e4f44 ] || { echo "the benchmark ROM did not finish" >&2; exit 1; }
+readwords "$work/main.gba" 0x0203FF00 $((2 + 2 * cases * 3 + 4))
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b == 0) print "—"; else printf "%.3f", a / b }'; }
 table() {
@@ -71,17 +58,14 @@ goalrows() {
 
 bytes=$(arm-none-eabi-size -A "$devkit/lib/memory.o" | awk '$1 == ".iwram" { print $2 }')
 cp -r examples/hello "$work/hello"
-(cd "$work/hello" &&
-  "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c &&
-  "$devkit/bin/gcc" -marm -mthumb-interwork -o main.elf main.o &&
-  "$devkit/bin/objcopy" -O binary main.elf main.gba)
+rombuild "$work/hello"
 example=$(stat -c %s "$work/hello/main.gba")
 
 section=$work/section.md
 {
   echo "## memcpy and memset in a ROM"
   echo
-  echo "Made by \`bench/memory.sh\` on $(date +%Y-%m-%d) with $(arm-none-eabi-gcc --version | head -1)."
+  madeby bench/memory.sh
   echo "Cycles counted inside the ROM in mGBA by timer 0 (prescaler 1) cascading into timer 1,"
   echo "less the $((words[1])) cycles of starting and stopping the timers. \"ours\" is the runtime's"
   echo "routine (ARM code in IWRAM, called from ARM code in ROM through the linker's veneer),"
@@ -131,8 +115,7 @@ done
 (cd "$work/cpu-with" && "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c)
 (cd "$work/cpu-without" && arm-none-eabi-gcc "${without[@]}" -c -O3 -mthumb-interwork main.c)
 for variant in with without; do
-  (cd "$work/cpu-$variant" && "$devkit/bin/gcc" -marm -mthumb-interwork -o main.elf main.o &&
-    "$devkit/bin/objcopy" -O binary main.elf main.gba)
+  romlink "$work/cpu-$variant"
   build/tests/romrun "$work/cpu-$variant/main.gba" 300 >"$work/cpu-$variant/results" 2>/dev/null
   grep -qx done "$work/cpu-$variant/results" || { echo "the CPU benchmark did not finish" >&2; exit 1; }
 done
@@ -141,7 +124,7 @@ section=$work/sram.md
 {
   echo "## What exact copies in SRAM cost"
   echo
-  echo "Made by \`bench/memory.sh\` on $(date +%Y-%m-%d) with $(arm-none-eabi-gcc --version | head -1)."
+  madeby bench/memory.sh
   echo "SRAM takes bytes only, so the wrapper compiles with \`${rule[*]}\`: every"
   echo "memcpy, memset and memmove is a call of the runtime's routine, which goes byte by byte in"
   echo "SRAM, instead of GCC's inline word loads and stores for a constant size (memcpy up to 64"

@@ -1,25 +1,20 @@
 /* Standard output and standard error in mGBA's debug log: every line becomes
    one log message, standard output at level info, standard error at level
-   error; a line longer than a message can hold goes out in pieces of 256
-   bytes. mGBA answers 0x1DEA when 0xC0DE is written to its enable register;
-   where nothing answers (the console itself, other emulators) the output is
-   dropped at once. newlib's stdio writes through _write, and so do the
-   standard streams that stdstreams.c gives picolibc's, so printf and puts
-   arrive here; this file is linked only into programs that use them.
+   error; a line longer than a message can hold goes out in pieces that fill
+   one each. mGBA answers when its enable register is switched on (runtime.h
+   has the registers); where nothing answers (the console itself, other
+   emulators) the output is dropped at once. newlib's stdio writes through
+   _write, and so do the standard streams that stdstreams.c gives
+   picolibc's, so printf and puts arrive here; this file is linked only into
+   programs that use them.
 
-   The text of a message is written straight into mGBA's buffer at
-   0x04FFF600; writing level | 0x100 to 0x04FFF700 sends it. The buffer
-   holds one line in progress, of one stream at a time: when the other stream
-   writes meanwhile, the part written so far is sent first. */
+   The text of a message is written straight into mGBA's buffer; writing its
+   level to the flags register sends it. The buffer holds one line in
+   progress, of one stream at a time: when the other stream writes
+   meanwhile, the part written so far is sent first. */
 #include <errno.h>
 
-#define DEBUG_ENABLE (*(volatile unsigned short *)0x04FFF780)
-#define DEBUG_FLAGS (*(volatile unsigned short *)0x04FFF700)
-#define DEBUG_STRING ((volatile char *)0x04FFF600)
-#define DEBUG_SIZE 256
-#define DEBUG_SEND 0x100
-#define LEVEL_ERROR 1
-#define LEVEL_INFO 3
+#include "runtime.h"
 
 static signed char present;     /* 0 not asked yet, 1 mGBA answered, -1 none */
 static unsigned short used;     /* bytes in mGBA's buffer */
@@ -28,17 +23,17 @@ static unsigned char continued; /* bit per stream: part of its line was sent */
 
 static int debugpresent(void) {
     if (present == 0) {
-        DEBUG_ENABLE = 0xC0DE;
-        present = DEBUG_ENABLE == 0x1DEA ? 1 : -1;
+        DEBUG_ENABLE = MGBA_DEBUG_ON;
+        present = DEBUG_ENABLE == MGBA_DEBUG_PRESENT ? 1 : -1;
     }
     return present > 0;
 }
 
 static void send(void) {
-    if (used < DEBUG_SIZE) {
-        DEBUG_STRING[used] = 0;
+    if (used < MGBA_DEBUG_TEXT_SIZE) {
+        DEBUG_TEXT[used] = 0;
     }
-    DEBUG_FLAGS = (owner ? LEVEL_ERROR : LEVEL_INFO) | DEBUG_SEND;
+    DEBUG_FLAGS = (owner ? MGBA_LEVEL_ERROR : MGBA_LEVEL_INFO) | MGBA_DEBUG_SEND;
     used = 0;
 }
 
@@ -73,11 +68,11 @@ __attribute__((weak)) int _write(int file, const char *data, int length) {
             }
             continued &= (unsigned char)~bit;
         } else {
-            if (used == DEBUG_SIZE) {
+            if (used == MGBA_DEBUG_TEXT_SIZE) {
                 send();
                 continued |= bit;
             }
-            DEBUG_STRING[used++] = data[i];
+            DEBUG_TEXT[used++] = data[i];
         }
     }
     return length;

@@ -1,7 +1,7 @@
 /* The end of a program, as C has it: returning from main is exit(main's
    value), and exit runs the atexit handlers (the last registered first),
    then the destructors, then writes what stdio still holds, then ends in
-   _exit (crt0.s: the pending debug line sent, the CPU halted with interrupts
+   _exit (crt0.S: the pending debug line sent, the CPU halted with interrupts
    off). Nothing here brings stdio into a program that does not use it: its
    functions are referred to weakly.
 

@@ -24,8 +24,9 @@ MEMORY {
    supervisor mode (BIOS calls), IRQ mode (the BIOS's interrupt entry), and
    system mode, in which main and the interrupt handlers run. The system
    stack keeps at least 2 KiB; the word below that reserve is the stack
-   guard, which the startup code sets to 0x5AFE57AC and which is checked at
-   each interrupt and after main: data must end at or below it. */
+   guard, which the startup code sets to STACK_GUARD_VALUE (runtime.h) and
+   which is checked at each interrupt and after main: data must end at or
+   below it. */
 __sp_svc = 0x03007FE0;
 __sp_irq = 0x03007FA0;
 __sp_usr = 0x03007F00;
@@ -189,7 +190,16 @@ SECTIONS {
     /* Overlays: code and data that share one place, each copied there by
        the program when it needs it, from __load_start_iwramN to
        __load_stop_iwramN (to __iwram_overlay_start), likewise for EWRAM.
-       Their bytes lie one after the other in ROM. */
+       Their bytes lie one after the other in ROM.
+
+       Written out by hand, not with ld's OVERLAY: OVERLAY defines these
+       symbols from each section's LOADADDR, and an overlay that a program
+       leaves empty gets its RAM address as its load address (ld of
+       binutils 2.40, 2.44 and 2.47 alike). Its __load_start_ and
+       __load_stop_ then point into IWRAM or EWRAM instead of the ROM, and
+       .ewram, whose load address follows __load_stop_iwram9, lands in
+       IWRAM: objcopy makes an image of 83 MB. Here every load address is
+       the one before it plus a size. */
     __iwram_overlay_start = ALIGN(__noinit_end, 8);
     __iwram_overlay_lma = LOADADDR(.tdata) + SIZEOF(.tdata);
     .iwram0 __iwram_overlay_start : AT(__iwram_overlay_lma) { *(.iwram0 .iwram0.*) . = ALIGN(4); } :iwram0

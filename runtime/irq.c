@@ -3,13 +3,15 @@
    its DISPSTAT bit is set, so those bits follow IE; IME is switched on by
    irqenable and left on. IME is off while IE and DISPSTAT change, so that
    no interrupt sees them half done. */
-#define IE (*(volatile unsigned short *)0x04000200)
-#define IME (*(volatile unsigned short *)0x04000208)
-#define DISPSTAT (*(volatile unsigned short *)0x04000004)
+#include "runtime.h"
+
+#define IE REG16(IO_BASE + IO_IE)
+#define IME REG16(IO_BASE + IO_IME)
+#define DISPSTAT REG16(IO_BASE + IO_DISPSTAT)
 
 #define DISPLAY_IRQS 0x0007u /* VBlank, HBlank, VCount */
 
-extern void (*IntrTable[14])(void);
+extern void (*IntrTable[IRQ_COUNT])(void);
 
 /* Bits 0-2 of IE (VBlank, HBlank, VCount) are bits 3-5 of DISPSTAT. */
 static unsigned short displaybits(unsigned int mask) {
@@ -17,7 +19,7 @@ static unsigned short displaybits(unsigned int mask) {
 }
 
 __attribute__((weak)) void irqset(unsigned int mask, void (*handler)(void)) {
-    for (int bit = 0; bit < 14; bit++) {
+    for (int bit = 0; bit < IRQ_COUNT; bit++) {
         if (mask & (1u << bit)) {
             IntrTable[bit] = handler;
         }
@@ -27,7 +29,7 @@ __attribute__((weak)) void irqset(unsigned int mask, void (*handler)(void)) {
 __attribute__((weak)) void irqenable(unsigned int mask) {
     IME = 0;
     DISPSTAT |= displaybits(mask);
-    IE |= (unsigned short)(mask & 0x3FFFu);
+    IE |= (unsigned short)(mask & ((1u << IRQ_COUNT) - 1));
     IME = 1;
 }
 

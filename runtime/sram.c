@@ -2,8 +2,9 @@
    bus, so every access here is one byte, through a volatile pointer that the
    compiler may neither widen nor turn into a call of memcpy or strlen.
    Offsets count from the start of SRAM. */
-#define SRAMBYTES ((volatile unsigned char *)0x0E000000)
-#define SRAMSIZE 0x8000u
+#include "runtime.h"
+
+#define SRAMBYTES ((volatile unsigned char *)SRAM_START)
 
 __attribute__((weak)) void sramsave(unsigned int offset, const void *data, unsigned int size) {
     const unsigned char *from = data;
@@ -36,7 +37,7 @@ __attribute__((weak)) int sramcompare(unsigned int offset, const void *data, uns
 __attribute__((weak)) unsigned int sramlength(unsigned int offset) {
     const volatile unsigned char *text = SRAMBYTES;
     unsigned int end = offset;
-    while (end < SRAMSIZE && text[end] != 0) {
+    while (end < SRAM_SIZE && text[end] != 0) {
         end++;
     }
     return end - offset; /* no terminator: the bytes up to the end of SRAM */

@@ -7,31 +7,16 @@
 #include <vector>
 
 #include "harness.h"
-#include "mgbarun.h"
 #include "rombuild.h"
 
 namespace {
 
-const std::uint32_t results = 0x0203FF00;
-const std::uint32_t done = 0x454E4F44;  // "DONE"
-
-class Interrupts : public ::testing::Test {
+class Interrupts : public RomTest {
 protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
-    // Builds the fixture as main.c and runs it until it writes "DONE"; the
-    // words from `results` on.
+    // The fixture's result words, as many as asked for.
     std::vector<std::uint32_t> run(const std::string &fixture, int count) {
-        builtrom rom = buildrom(QF_DEVKIT, folder, readfile(QF_ROMS "/" + fixture + ".c"));
-        EXPECT_TRUE(rom.ok) << rom.output;
-        std::vector<std::uint32_t> addresses = wordsfrom(results, count);
-        romscreen screen = runromuntil(folder + "/main.gba", 120, results, done, addresses);
-        EXPECT_TRUE(screen.ran);
-        screen.words.resize(addresses.size());
-        EXPECT_EQ(screen.words[0], done) << fixture << " did not get to its end";
-        return screen.words;
+        return resultwords(readfile(QF_ROMS "/" + fixture + ".c"), count);
     }
-    std::string folder;
 };
 
 TEST_F(Interrupts, EveryBitReachesItsOwnHandlerWithItsBitAcknowledgedAndInR0) {

@@ -12,35 +12,22 @@
 #include <vector>
 
 #include "harness.h"
-#include "mgbarun.h"
 #include "rombuild.h"
 
 namespace {
 
-const std::string devkit = QF_DEVKIT;
-const std::uint32_t done = 0x454E4F44;  // "DONE"
-
 std::string fixture(const std::string &name) { return readfile(QF_ROMS "/layout/" + name + ".c"); }
 
-class Layout : public ::testing::Test {
+class Layout : public RomTest {
 protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
-    // Builds the fixture (failing the test on any word from the tools) and
-    // runs it until the word at doneat reads "DONE".
+    // Builds the fixture after the defines and runs it until the word at
+    // doneat reads "DONE": count words from start, then the stack guard.
     romscreen run(const std::string &name, const std::string &defines, std::uint32_t start,
-                  int count, std::uint32_t doneat, std::vector<std::string> compile = {}) {
-        builtrom rom = buildrom(devkit, folder, defines + fixture(name), compile);
-        EXPECT_TRUE(rom.ok) << rom.output;
-        EXPECT_EQ(rom.output, "") << "the toolchain said something";
+                  int count, std::uint32_t doneat, const std::vector<std::string> &compile = {}) {
         std::vector<std::uint32_t> addresses = wordsfrom(start, count);
-        addresses.push_back(0x030076FC);  // the stack guard
-        romscreen screen = runromuntil(rom.rom, 120, doneat, done, addresses);
-        EXPECT_TRUE(screen.ran);
-        screen.words.resize(addresses.size(), 0);
-        return screen;
+        addresses.push_back(0x030076FC);
+        return rununtil(defines + fixture(name), doneat, addresses, compile);
     }
-    std::string folder;
 };
 
 std::uint32_t region(std::uint32_t address) { return address >> 24; }

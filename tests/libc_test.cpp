@@ -9,43 +9,11 @@
 #include <vector>
 
 #include "harness.h"
-#include "mgbarun.h"
 #include "rombuild.h"
 
 namespace {
 
-const std::uint32_t results = 0x0203FF00;
-const std::uint32_t done = 0x454E4F44;  // "DONE"
-
-class Libc : public ::testing::Test {
-protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
-
-    // Builds the program and runs it for the frames.
-    romscreen run(const std::string &source, int frames) {
-        builtrom rom = buildrom(QF_DEVKIT, folder, source);
-        EXPECT_TRUE(rom.ok) << rom.output;
-        EXPECT_EQ(rom.output, "") << "the toolchain said something";
-        romscreen screen = runrom(rom.rom, frames);
-        EXPECT_TRUE(screen.ran);
-        return screen;
-    }
-
-    // Builds the program and runs it until it writes "DONE" to the first
-    // result word, then reads count result words.
-    std::vector<std::uint32_t> words(const std::string &source, int count) {
-        builtrom rom = buildrom(QF_DEVKIT, folder, source);
-        EXPECT_TRUE(rom.ok) << rom.output;
-        romscreen screen = runromuntil(rom.rom, 60, results, done, wordsfrom(results, count));
-        EXPECT_TRUE(screen.ran);
-        screen.words.resize(static_cast<std::size_t>(count));
-        EXPECT_EQ(screen.words[0], done) << "the program did not get to its end";
-        return screen.words;
-    }
-
-    std::string folder;
-};
+using Libc = RomTest;
 
 std::vector<std::pair<int, std::string>> messages(const romscreen &screen) {
     std::vector<std::pair<int, std::string>> seen;
@@ -140,7 +108,7 @@ int main(void) {
     }
 }
 )";
-    std::vector<std::uint32_t> r = words(source, 10);
+    std::vector<std::uint32_t> r = resultwords(source, 10);
     EXPECT_EQ(r[1], 0u) << "errno at the start";
     EXPECT_EQ(r[2], 1u) << "malloc of 1 MiB";
     EXPECT_EQ(r[3], 12u) << "errno after it: ENOMEM";
@@ -183,7 +151,7 @@ int main(void) {
     }
 }
 )";
-    std::vector<std::uint32_t> r = words(source, 13);
+    std::vector<std::uint32_t> r = resultwords(source, 13);
     EXPECT_EQ(r[1], 0x7FFFFFFFu) << "RAND_MAX";
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(r[2 + i], r[6 + i]) << "value " << i << " after srand(1) twice";
@@ -230,7 +198,7 @@ int main(void) {
     }
 }
 )";
-    std::vector<std::uint32_t> r = words(source, 7);
+    std::vector<std::uint32_t> r = resultwords(source, 7);
     EXPECT_EQ(r[1], 4u) << "tokens of \",fire,water;;earth,,air;\"";
     EXPECT_EQ(r[2], 4553u) << "their lengths, one digit each";
     EXPECT_EQ(r[3], 2u) << "tokens of a second text after the first ended";
@@ -240,7 +208,7 @@ int main(void) {
 }
 
 TEST_F(Libc, ProgramWithoutStdioIsSmallAndCarriesNoneOfIt) {
-    builtrom rom = buildrom(QF_DEVKIT, folder, readfile(QF_EXAMPLE));
+    builtrom rom = buildrom(devkit, folder, readfile(QF_EXAMPLE));
     ASSERT_TRUE(rom.ok) << rom.output;
     EXPECT_LT(readfile(rom.rom).size(), 4096u) << "the example's ROM: stdio is 18 KB and more";
     runoptions options;

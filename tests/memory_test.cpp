@@ -11,19 +11,14 @@
 #include <vector>
 
 #include "harness.h"
-#include "mgbarun.h"
+#include "rombuild.h"
 #include "shell.h"
 
 namespace {
 
-const std::uint32_t results = 0x0203FF00;
-const std::uint32_t done = 0x454E4F44;  // "DONE"
-
-class Memory : public ::testing::Test {
+// Built through the command interpreter, as a user's build runs.
+class Memory : public RomTest {
 protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
-
     // Builds main.gba from the source with the commands of Quillfen's steps;
     // `compileextra` goes into the compile command, `linkextra` at the end of
     // the link command.
@@ -46,15 +41,10 @@ protected:
     }
 
     // Runs the ROM until it writes "DONE", then reads `count` words.
-    romscreen run(int maxframes, std::uint32_t count) {
-        std::vector<std::uint32_t> addresses;
-        for (std::uint32_t i = 0; i < count; ++i) {
-            addresses.push_back(results + 4 * i);
-        }
-        return runromuntil(folder + "/main.gba", maxframes, results, done, addresses);
+    romscreen run(int maxframes, int count) {
+        return runromuntil(folder + "/main.gba", maxframes, results, done,
+                           wordsfrom(results, count));
     }
-
-    std::string folder;
 };
 
 const char *const areanames[] = {

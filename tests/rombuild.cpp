@@ -35,3 +35,39 @@ std::vector<std::uint32_t> wordsfrom(std::uint32_t start, int count) {
     }
     return addresses;
 }
+
+std::string builtdevkit() { return QF_DEVKIT; }
+
+void RomTest::SetUp() { folder = makefolder(); }
+
+void RomTest::TearDown() { removefolder(folder); }
+
+builtrom RomTest::build(const std::string &source, const std::vector<std::string> &compile) {
+    builtrom rom = buildrom(devkit, folder, source, compile);
+    EXPECT_TRUE(rom.ok) << rom.output;
+    EXPECT_EQ(rom.output, "") << "the toolchain said something";
+    return rom;
+}
+
+romscreen RomTest::run(const std::string &source, int frames,
+                       const std::vector<std::uint32_t> &addresses) {
+    romscreen screen = runrom(build(source).rom, frames, addresses);
+    EXPECT_TRUE(screen.ran);
+    screen.words.resize(addresses.size(), 0);
+    return screen;
+}
+
+romscreen RomTest::rununtil(const std::string &source, std::uint32_t doneat,
+                            const std::vector<std::uint32_t> &addresses,
+                            const std::vector<std::string> &compile) {
+    romscreen screen = runromuntil(build(source, compile).rom, 120, doneat, done, addresses);
+    EXPECT_TRUE(screen.ran);
+    screen.words.resize(addresses.size(), 0);
+    return screen;
+}
+
+std::vector<std::uint32_t> RomTest::resultwords(const std::string &source, int count) {
+    romscreen screen = rununtil(source, results, wordsfrom(results, count));
+    EXPECT_EQ(screen.words[0], done) << "the program did not get to its end";
+    return screen.words;
+}

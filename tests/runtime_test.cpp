@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "harness.h"
-#include "mgbarun.h"
 #include "rombuild.h"
 #include "transcript.h"
 
 namespace {
-
-const std::string devkit = QF_DEVKIT;
 
 std::vector<std::string> texts(const romscreen &run) {
     std::vector<std::string> lines;
@@ -29,24 +26,7 @@ bool green(const romscreen &screen, unsigned x, unsigned y) {
     return screen.red(x, y) == 0 && screen.green(x, y) == 31 && screen.blue(x, y) == 0;
 }
 
-class Runtime : public ::testing::Test {
-protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
-    // Builds the program (failing the test if that fails) and runs it.
-    romscreen run(const std::string &source, int frames,
-                  const std::vector<std::uint32_t> &addresses = {}) {
-        builtrom rom = buildrom(devkit, folder, source);
-        EXPECT_TRUE(rom.ok) << rom.output;
-        romscreen screen = runrom(rom.rom, frames, addresses);
-        EXPECT_TRUE(screen.ran);
-        if (screen.words.size() != addresses.size()) {
-            screen.words.assign(addresses.size(), 0);
-        }
-        return screen;
-    }
-    std::string folder;
-};
+using Runtime = RomTest;
 
 // ---- Old programs: the register writes that GCC 12 and 14 delete or move
 // at -O3 unless the wrapper's options keep them (bench/keepstores.sh shows
@@ -405,9 +385,8 @@ int main(void) {
     }
 }
 )";
-    builtrom rom = buildrom(devkit, folder, source);
-    ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_EQ(rom.output, "") << "the toolchain said something";
+    builtrom rom = build(source);
+    ASSERT_TRUE(rom.ok);
     std::string image = readfile(rom.rom);
     EXPECT_LT(image.size(), 8192u) << "EWRAM_BSS takes room in the ROM";
     std::size_t marker = image.find("SRAM_V113");
@@ -464,9 +443,8 @@ int main(void) {
     }
 }
 )";
-    builtrom rom = buildrom(devkit, folder, source);
-    ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_EQ(rom.output, "") << "the toolchain said something";
+    builtrom rom = build(source);
+    ASSERT_TRUE(rom.ok);
     romscreen screen = runrom(rom.rom, 5);
     ASSERT_TRUE(screen.ran);
     // 0x3A / 2 + 2: full red, drawn by the program's own functions.

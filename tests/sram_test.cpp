@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "harness.h"
-#include "mgbarun.h"
 #include "rombuild.h"
 
 namespace {
-
-const std::uint32_t results = 0x0203FF00;
 
 const char *const saver = R"(
 #include <gba.h>
@@ -125,20 +122,15 @@ int main(void) {
 }
 )";
 
-class Sram : public ::testing::Test {
+class Sram : public RomTest {
 protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
     // Builds the program and boots it with a save file that does not exist
     // yet, as a player's first session; what it saved.
     std::string firstboot(const char *source) {
-        builtrom rom = buildrom(QF_DEVKIT, folder, source);
-        EXPECT_TRUE(rom.ok) << rom.output;
-        EXPECT_EQ(rom.output, "") << "the toolchain said something";
-        romscreen first = runrom(rom.rom, 10, wordsfrom(results, 2), save());
+        romscreen first = runrom(build(source).rom, 10, wordsfrom(results, 2), save());
         EXPECT_TRUE(first.ran);
         first.words.resize(2);
-        EXPECT_EQ(first.words[0], 0x454E4F44u) << "the first boot did not get to its end";
+        EXPECT_EQ(first.words[0], done) << "the first boot did not get to its end";
         EXPECT_EQ(first.words[1], 1u) << "the first boot found a save";
         return readfile(save());
     }
@@ -147,12 +139,11 @@ protected:
         romscreen second = runrom(folder + "/main.gba", 10, wordsfrom(results, count), save());
         EXPECT_TRUE(second.ran);
         second.words.resize(static_cast<std::size_t>(count));
-        EXPECT_EQ(second.words[0], 0x454E4F44u) << "the second boot did not get to its end";
+        EXPECT_EQ(second.words[0], done) << "the second boot did not get to its end";
         EXPECT_EQ(second.words[1], 2u) << "the second boot did not find the save";
         return second.words;
     }
     std::string save() const { return folder + "/game.sav"; }
-    std::string folder;
 };
 
 TEST_F(Sram, SavedStructIsReadBackExactlyOnTheNextBoot) {

@@ -4,32 +4,16 @@
 @ in r0. The BIOS keeps r4-r11 and the stack as they were. All are weak, so
 @ that a program's own function of the same name wins.
 
-    .syntax unified
-    .thumb
+#include "runtime.h"
 
-    .set REG_WAITCNT, 0x04000204
-    .set WAITCNT_CARTRIDGE, 0x4317  @ what the startup code sets
-    .set STACK_GUARD, 0x5AFE57AC
+    .syntax unified
+
     .set RESET_IWRAM, 0x02
     .set RESET_REGISTERS, 0x80
 
-    @ A Thumb function: its own section, global and weak, with type and size.
-    .macro fn name
-    .section .text.\name, "ax", %progbits
-    .global \name
-    .weak   \name
-    .type   \name, %function
-    .align  1
-    .thumb_func
-\name:
-    .endm
-    .macro endfn name
-    .size   \name, . - \name
-    .endm
-
 @ Registers: none but r0-r3, which the BIOS uses as it documents.
     .macro bioscall name, number
-    fn      \name
+    fn      \name, thumb, weak
     swi     \number
     bx      lr
     endfn   \name
@@ -63,7 +47,7 @@
 
 @ Div also leaves the remainder in r1: DivMod returns it instead of the
 @ quotient.
-    fn      DivMod
+    fn      DivMod, thumb, weak
     swi     0x06
     movs    r0, r1
     bx      lr
@@ -81,7 +65,7 @@
 @ top of main, as programs do, the stack is still within the part the BIOS
 @ keeps.
 @ Registers: r0-r3, r4 the flags.
-    fn      RegisterRamReset
+    fn      RegisterRamReset, thumb, weak
     push    {r4, lr}
     movs    r4, r0
     swi     0x01
@@ -101,13 +85,13 @@
     ldr     r2, =__tdata_end
     bl      copywords
     ldr     r0, =__stack_guard
-    ldr     r1, =STACK_GUARD
+    ldr     r1, =STACK_GUARD_VALUE
     str     r1, [r0]
     bl      __qf_tls_init
 1:  movs    r0, #RESET_REGISTERS
     tst     r4, r0
     beq     2f
-    ldr     r0, =REG_WAITCNT
+    ldr     r0, =IO_BASE + IO_WAITCNT
     ldr     r1, =WAITCNT_CARTRIDGE
     strh    r1, [r0]
 2:  pop     {r4}

@@ -20,40 +20,24 @@
 @ Registers: r0 the destination (returned), r1 the source or the fill
 @ word, r2 the count, ip where the next byte goes.
 
-    .syntax unified
-    .arm
-    .section .iwram, "ax", %progbits
-    .align 2
+#include "runtime.h"
 
-    .weak memcpy, __aeabi_memcpy, __aeabi_memcpy4, __aeabi_memcpy8
-    .weak memmove, __aeabi_memmove, __aeabi_memmove4, __aeabi_memmove8
-    .weak memset, __aeabi_memset, __aeabi_memset4, __aeabi_memset8
-    .weak __aeabi_memclr, __aeabi_memclr4, __aeabi_memclr8
-    @ The compile step's copies to and from SRAM call this one by its own
-    @ name: it is always this exact routine, whatever memcpy the program has.
-    .global __qf_copy
-    .type memcpy, %function
-    .type __aeabi_memcpy, %function
-    .type __aeabi_memcpy4, %function
-    .type __aeabi_memcpy8, %function
-    .type __qf_copy, %function
-    .type memmove, %function
-    .type __aeabi_memmove, %function
-    .type __aeabi_memmove4, %function
-    .type __aeabi_memmove8, %function
-    .type memset, %function
-    .type __aeabi_memset, %function
-    .type __aeabi_memset4, %function
-    .type __aeabi_memset8, %function
-    .type __aeabi_memclr, %function
-    .type __aeabi_memclr4, %function
-    .type __aeabi_memclr8, %function
+    .syntax unified
+
+    @ The routine that starts here, under each of the names: weak ARM code
+    @ in .iwram. The routines follow one another in one section, since some
+    @ fall or branch into the next.
+    .macro routine names:vararg
+    .irp name, \names
+    fn      \name, bind=weak, section=.iwram
+    .endr
+    .endm
 
 @ Stores the byte in r3 (0-255) at ip and advances ip; r0 and r3 are lost.
-putbyte:
+    fn      putbyte, bind=local, section=.iwram
     mov     r0, ip, lsr #24
-    sub     r0, r0, #5
-    cmp     r0, #3
+    sub     r0, r0, #VIDEO_START >> 24
+    cmp     r0, #(VIDEO_END - VIDEO_START) >> 24
     strbhs  r3, [ip], #1            @ not video memory: a plain byte store
     bxhs    lr
     bic     r0, ip, #1
@@ -67,19 +51,17 @@ putbyte:
     strh    r3, [r0]
     add     ip, ip, #1
     bx      lr
+    endfn   putbyte
 
 @ void *memmove(void *dst, const void *src, size_t n)
-memmove:
-__aeabi_memmove:
-__aeabi_memmove4:
-__aeabi_memmove8:
+    routine memmove, __aeabi_memmove, __aeabi_memmove4, __aeabi_memmove8
     sub     r3, r0, r1
     cmp     r3, r2
     bhs     memcpy                  @ dst below src or apart: forward is safe
     push    {r0, lr}
     add     ip, r0, r2              @ backward from the ends
     add     r1, r1, r2
-    cmp     ip, #0x0E000000
+    cmp     ip, #SRAM_START
     bhs     .Lbackbytes
     tst     ip, #1                  @ an odd end: one byte
     beq     1f
@@ -135,17 +117,17 @@ __aeabi_memmove8:
     strbhs  r3, [ip, #-1]!
     bhi     .Lbackbytes
     b       .Ldone
+    endfn   memmove, __aeabi_memmove, __aeabi_memmove4, __aeabi_memmove8
 
 @ void *memcpy(void *dst, const void *src, size_t n)
-memcpy:
-__aeabi_memcpy:
-__aeabi_memcpy4:
-__aeabi_memcpy8:
-__qf_copy:
+    routine memcpy, __aeabi_memcpy, __aeabi_memcpy4, __aeabi_memcpy8
+    @ The compile step's copies to and from SRAM call this one by its own
+    @ name: it is always this exact routine, whatever memcpy the program has.
+    fn      __qf_copy, section=.iwram
     push    {r0, lr}
     mov     ip, r0
-    cmp     ip, #0x0E000000
-    cmplo   r1, #0x0E000000
+    cmp     ip, #SRAM_START
+    cmplo   r1, #SRAM_START
     bhs     .Lbytes
     tst     ip, #1                  @ an odd destination: one byte
     beq     1f
@@ -251,26 +233,23 @@ __qf_copy:
     pop     {r4-r9}
     add     r2, r2, #16
     b       .Ltail
+    endfn   memcpy, __aeabi_memcpy, __aeabi_memcpy4, __aeabi_memcpy8, __qf_copy
 
 @ void __aeabi_memset(void *dst, size_t n, int c), __aeabi_memclr(void *dst, size_t n)
-__aeabi_memclr:
-__aeabi_memclr4:
-__aeabi_memclr8:
+    routine __aeabi_memclr, __aeabi_memclr4, __aeabi_memclr8
     mov     r2, #0
-__aeabi_memset:
-__aeabi_memset4:
-__aeabi_memset8:
+    routine __aeabi_memset, __aeabi_memset4, __aeabi_memset8
     eor     r1, r1, r2              @ swap n and c
     eor     r2, r1, r2
     eor     r1, r1, r2
 @ void *memset(void *dst, int c, size_t n)
-memset:
+    routine memset
     push    {r0, lr}
     mov     ip, r0
     and     r1, r1, #0xFF
     orr     r1, r1, r1, lsl #8
     orr     r1, r1, r1, lsl #16
-    cmp     ip, #0x0E000000
+    cmp     ip, #SRAM_START
     bhs     .Lsetbytes
     tst     ip, #1                  @ an odd destination: one byte
     beq     1f
@@ -329,20 +308,5 @@ memset:
     bhi     .Lsetbytes
     b       .Ldone
 
-    .size putbyte, memmove - putbyte
-    .size memmove, memcpy - memmove
-    .size __aeabi_memmove, memcpy - memmove
-    .size __aeabi_memmove4, memcpy - memmove
-    .size __aeabi_memmove8, memcpy - memmove
-    .size memcpy, __aeabi_memclr - memcpy
-    .size __aeabi_memcpy, __aeabi_memclr - memcpy
-    .size __aeabi_memcpy4, __aeabi_memclr - memcpy
-    .size __aeabi_memcpy8, __aeabi_memclr - memcpy
-    .size __qf_copy, __aeabi_memclr - memcpy
-    .size __aeabi_memclr, . - __aeabi_memclr
-    .size __aeabi_memclr4, . - __aeabi_memclr
-    .size __aeabi_memclr8, . - __aeabi_memclr
-    .size __aeabi_memset, . - __aeabi_memset
-    .size __aeabi_memset4, . - __aeabi_memset
-    .size __aeabi_memset8, . - __aeabi_memset
-    .size memset, . - memset
+    endfn   __aeabi_memclr, __aeabi_memclr4, __aeabi_memclr8
+    endfn   __aeabi_memset, __aeabi_memset4, __aeabi_memset8, memset

@@ -30,24 +30,17 @@
 @ interrupted code's stack: its lr and the bits still to call; nothing else
 @ lives across a handler call.
 
-    .set    IO, 0x04000000
-    .set    IE_FROM_IO, 0x200               @ IE, then IF at +2
-    .set    BIOSFLAGS_FROM_IE, -0x208       @ 0x03FFFFF8: 0x03007FF8 through
-                                            @ IWRAM's mirror, just below IO
-    .set    MODE_SYS_NOIRQ, 0x9F
-    .set    MODE_IRQ_NOIRQ, 0x92
-    .set    MAGIC, 0x135E0000
-    .set    GUARD_VALUE, 0x5AFE57AC
+#include "runtime.h"
 
-    .section .iwram, "ax", %progbits
-    .arm
-    .align  2
-    .global __qf_irq_dispatch
-    .type   __qf_irq_dispatch, %function
-__qf_irq_dispatch:
-    ldr     r1, [r0, #IE_FROM_IO]!          @ r0 = &IE; r1 = IE | IF << 16
+    @ IntrWait's flags through IWRAM's mirror at 0x03FF8000 (0x03FFFFF8),
+    @ just below the I/O registers: 0x208 below IE.
+    .set    BIOSFLAGS_FROM_IE, BIOS_IRQ_FLAGS + 0x00FF8000 - (IO_BASE + IO_IE)
+    .set    MAGIC, 0x135E0000
+
+    fn      __qf_irq_dispatch, section=.iwram
+    ldr     r1, [r0, #IO_IE]!               @ r0 = &IE; r1 = IE | IF << 16
     and     r1, r1, r1, lsr #16             @ pending and enabled
-    strh    r1, [r0, #2]                    @ IF: a 1 acknowledges it
+    strh    r1, [r0, #IO_IF - IO_IE]        @ IF: a 1 acknowledges it
     ldr     r3, [r0, #BIOSFLAGS_FROM_IE]    @ the BIOS's flags and the word's
     orr     r3, r3, r1                      @ upper half, written back as it
     str     r3, [r0, #BIOSFLAGS_FROM_IE]    @ was
@@ -55,7 +48,7 @@ __qf_irq_dispatch:
     @ System mode, IRQs still masked, the stack aligned for C. The word
     @ saved with lr holds the bits still to call and, in bit 31, whether sp
     @ was 4 bytes past an 8-byte boundary (it is always a multiple of 4).
-    msr     cpsr_c, #MODE_SYS_NOIRQ
+    msr     cpsr_c, #PSR_SYS | PSR_NO_IRQ
     rsb     r2, r1, #0
     and     r2, r2, r1                      @ the lowest pending bit, or 0
     bic     r1, r1, r2
@@ -88,7 +81,7 @@ call:                                       @ r2 = the bit
 leave:
     add     sp, sp, #8
     add     sp, sp, r1, lsr #29             @ the interrupted code's sp
-    msr     cpsr_c, #MODE_IRQ_NOIRQ         @ back to IRQ mode and its own lr
+    msr     cpsr_c, #PSR_IRQ | PSR_NO_IRQ   @ back to IRQ mode and its own lr
     bx      lr
 
 more:
@@ -107,7 +100,7 @@ overflow:
     b       leave
     .pool
 guard:
-    .word   GUARD_VALUE, __stack_guard
+    .word   STACK_GUARD_VALUE, __stack_guard
 
 @ Indexed by the top 4 bits of MAGIC << bit.
 slots:
@@ -117,14 +110,14 @@ slots:
     .word   IntrTable + 52,    IntrTable + 24,     IntrTable + 48,     IntrTable + 44
 nohandler:
     .word   0
-    .size   __qf_irq_dispatch, . - __qf_irq_dispatch
+    endfn   __qf_irq_dispatch
 
 @ Sent by the runtime when the guard word no longer holds its value; a
 @ program linked without it gets no report.
     .weak   __qf_stack_overflow
 
 @ The guard word's address comes from the linker script; the startup code
-@ writes GUARD_VALUE there.
+@ writes STACK_GUARD_VALUE there.
 
 @ The table of handlers, one per bit of IE and IF: 0 VBlank, 1 HBlank,
 @ 2 VCount, 3-6 Timer 0-3, 7 Serial, 8-11 DMA 0-3, 12 Keypad, 13 Game Pak.
@@ -136,5 +129,5 @@ nohandler:
     .weak   IntrTable
     .type   IntrTable, %object
 IntrTable:
-    .space  14 * 4
+    .space  IRQ_COUNT * 4
     .size   IntrTable, . - IntrTable

@@ -7,28 +7,9 @@
 @ checked, then exit with main's value: atexit handlers, destructors, the
 @ output still pending written, and the CPU halted with interrupts off.
 
+#include "runtime.h"
+
     .syntax unified
-
-    .set REG_IE, 0x04000200         @ IF at +2, WAITCNT at +4, IME at +8
-    .set WAITCNT_CARTRIDGE, 0x4317  @ ROM 3/1 with prefetch, SRAM 8 wait states
-    .set BIOS_IRQ_VECTOR, 0x03007FFC
-    .set STACK_GUARD, 0x5AFE57AC
-    .set MODE_SVC, 0xD3             @ supervisor mode, IRQ and FIQ masked
-    .set MODE_IRQ, 0xD2
-    .set MODE_SYS, 0x1F             @ system mode, IRQs let through (IME decides)
-
-    @ A function: its own section, global, with type and size for the
-    @ linker and the debugger.
-    .macro fn name, section=.text.\name
-    .section \section, "ax", %progbits
-    .global \name
-    .type   \name, %function
-    .align  2
-\name:
-    .endm
-    .macro endfn name
-    .size   \name, . - \name
-    .endm
 
     @ Calls a function that may be ARM or Thumb code; ip and lr are lost.
     .macro call function
@@ -37,27 +18,28 @@
     bx      ip
     .endm
 
-    .arm
 @ Registers: r0-r3 scratch, r4 and r5 walk the tables, r4 keeps main's value.
-    fn _start, .text.crt0
+    fn      _start, section=.text.crt0
     b       startcode
     .fill   188, 1, 0               @ logo, title, codes, checks: 0x04..0xBF
 
 startcode:
-    ldr     r0, =REG_IE
+    ldr     r0, =IO_BASE + IO_IE
     mov     r1, #0
-    strh    r1, [r0, #8]            @ IME: no interrupts until the program asks
+    strh    r1, [r0, #IO_IME - IO_IE] @ IME: no interrupts until the program asks
     strh    r1, [r0]                @ IE: none enabled (a soft reset keeps them)
     mvn     r1, #0
-    strh    r1, [r0, #2]            @ IF: whatever is pending, acknowledged
+    strh    r1, [r0, #IO_IF - IO_IE] @ IF: whatever is pending, acknowledged
     ldr     r1, =WAITCNT_CARTRIDGE
-    strh    r1, [r0, #4]            @ WAITCNT
+    strh    r1, [r0, #IO_WAITCNT - IO_IE]
 
-    msr     cpsr_c, #MODE_SVC
+    @ A stack for each mode: supervisor (BIOS calls) and IRQ with both
+    @ interrupts masked, then system mode, where IME alone decides.
+    msr     cpsr_c, #PSR_SVC | PSR_NO_IRQ | PSR_NO_FIQ
     ldr     sp, =__sp_svc
-    msr     cpsr_c, #MODE_IRQ
+    msr     cpsr_c, #PSR_IRQ | PSR_NO_IRQ | PSR_NO_FIQ
     ldr     sp, =__sp_irq
-    msr     cpsr_c, #MODE_SYS
+    msr     cpsr_c, #PSR_SYS
     ldr     sp, =__sp_usr
 
     @ Copy: (load address, start, end) words. The BIOS clears the RAMs at
@@ -85,7 +67,7 @@ startcode:
     b       4b
 
 6:  ldr     r0, =__stack_guard
-    ldr     r1, =STACK_GUARD
+    ldr     r1, =STACK_GUARD_VALUE
     str     r1, [r0]
     ldr     r0, =__qf_irq_dispatch
     ldr     r1, =BIOS_IRQ_VECTOR
@@ -108,7 +90,7 @@ startcode:
     mov     r4, r0
     ldr     r0, =__stack_guard
     ldr     r0, [r0]
-    ldr     r1, =STACK_GUARD
+    ldr     r1, =STACK_GUARD_VALUE
     cmp     r0, r1
     beq     9f
     call    __qf_stack_overflow
@@ -122,19 +104,14 @@ startcode:
 @ the CPU draws no power spinning. Thumb code, as its callers in the runtime
 @ are; weak: a program may have its own.
 @ Registers: r0, r1, r3, lr.
-    .thumb
-    .global _exit
-    .weak   _exit
-    .type   _exit, %function
-    .thumb_func
-_exit:
+    fn      _exit, thumb, weak, .text.crt0
     ldr     r3, =__qf_debug_flush
     cmp     r3, #0
     beq     1f
     bl      2f
-1:  ldr     r0, =REG_IE
+1:  ldr     r0, =IO_BASE + IO_IE
     movs    r1, #0
-    strh    r1, [r0, #8]            @ IME
+    strh    r1, [r0, #IO_IME - IO_IE] @ IME
     strh    r1, [r0]                @ IE
 3:  swi     0x02                    @ Halt
     b       3b
