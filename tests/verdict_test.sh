@@ -2,12 +2,12 @@
 # The closing line of the test run, counted by scripts/lib.sh over the
 # fixture suite in verdict/: runs with and without the failing test, two runs
 # added up, and a run that stops in a step.
-#   verdict_test.sh SCRIPTS-LIB FIXTURE-FOLDER
+#   verdict_test.sh SCRIPTS-LIB FIXTURE-FOLDER CMAKE-GENERATOR
 set -euo pipefail
-lib=$1 fixture=$2
+lib=$1 fixture=$2 generator=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake -S "$fixture" -B "$work/build" >/dev/null
+cmake -S "$fixture" -B "$work/build" -G "$generator" >/dev/null
 # A tally of the run that started this check is not this one's.
 unset QUILLFEN_TALLY
 
