@@ -62,7 +62,7 @@ namespace() {
     echo "/ is not a mount point here (a chroot?), so unshare cannot make the mounts private," \
       "and the lanes' mounts would also appear outside it. To run them, enter the chroot this" \
       "way, as root outside it, with DIR its folder: its folder bound onto itself first, then" \
-      "/proc, /sys and /dev again on top"
+      "/proc, /sys and /dev again on top:"
     return 1
   fi
 }
