@@ -2,33 +2,29 @@
 # Installs the build tools and the ARM cross toolchain, builds Quillfen,
 # installs it (for a user in ~/.local, programs in ~/.local/bin; as root in
 # /usr/local), then builds the example project into a ROM with the
-# installed Quillfen.
+# installed Quillfen. The set-up's output is also kept in out/example.log:
+# Quillfen's run clears the terminal, its scrollback too.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-
-# Run with sudo, whatever it made in the clone goes back to the user who
-# asked, so that a later run without sudo can rebuild and remove it.
-giveback() {
-  find "$top" -xdev -uid 0 -exec chown -h "$SUDO_UID:$SUDO_GID" {} + 2>/dev/null || true
-}
-if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" != 0 ]; then
-  trap giveback EXIT
-fi
-
-scripts/setup.sh example
+. scripts/lib.sh
+givebackatexit
 
 if [ "$(id -u)" -eq 0 ]; then
   prefix=/usr/local
 else
   prefix=$HOME/.local
 fi
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build
-cmake --install build --prefix "$prefix" >/dev/null
-
 rm -rf out/hello
 mkdir -p out
+log=$top/out/example.log
+{
+  scripts/setup.sh example
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+  cmake --build build
+  cmake --install build --prefix "$prefix" >/dev/null
+} 2>&1 | tee "$log"
+
 cp -r examples/hello out/hello
 # Quillfen ends with a pause: press a key to finish.
 (cd out/hello && "$prefix/bin/Quillfen")
@@ -43,6 +39,7 @@ example=$(printf '%q' "$top/examples/hello/main.c")
 cat <<END
 The example ROM: $top/out/hello/main.gba
 Play it in an emulator such as mGBA (Debian's package mgba-qt): mgba-qt $top/out/hello/main.gba
+What the set-up printed before Quillfen's run cleared the terminal: $log
 
 Quillfen is installed in $prefix/bin. To build a game of your own, from any folder (a
 main.c already in ~/mygame is kept):

@@ -12,10 +12,14 @@
 # /src (its build folders hidden), the build goes to /build inside the root.
 # All mounts live in a mount namespace of this script's own that propagates
 # nothing outside, so they end with it, however it ends. Needs root and a
-# mount namespace; without them, says why and does nothing.
+# mount namespace; without them, says why and does nothing. Its tests are
+# counted with those of the test run that started it, or else in a closing
+# line of its own.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cache=/var/cache/quillfen/roots
+. "$top/scripts/lib.sh"
+tallystart
 
 mirror=http://deb.debian.org/debian
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
@@ -56,10 +60,16 @@ namespace() {
     echo unchanged
   else
     echo "/ is not a mount point here (a chroot?), so unshare cannot make the mounts private," \
-      "and the lanes' mounts would also appear outside it: bind-mount the chroot's folder onto" \
-      "itself before entering it"
+      "and the lanes' mounts would also appear outside it. To run them, enter the chroot this" \
+      "way, as root outside it, with DIR its folder: its folder bound onto itself first, then" \
+      "/proc, /sys and /dev again on top:"
     return 1
   fi
+}
+# The commands for that, in their order.
+chrootsteps() {
+  printf '    %s\n' "mount --bind DIR DIR" "mount -t proc proc DIR/proc" \
+    "mount -t sysfs sysfs DIR/sys" "mount --rbind /dev DIR/dev" "chroot DIR"
 }
 
 if [ "${1:-}" != --in-namespace ]; then
@@ -67,15 +77,19 @@ if [ "${1:-}" != --in-namespace ]; then
   [ ${#lanes[@]} -gt 0 ] || lanes=(trixie forky)
   for lane in "${lanes[@]}"; do release "$lane"; done
   if [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: the release lanes (${lanes[*]}) need root for debootstrap, chroot and mounts; run as root (sudo) to include them"
+    skip "the release lanes (${lanes[*]}) need root for debootstrap, chroot and mounts; run as root (sudo) to include them"
     exit 0
   fi
   if ! propagation=$(namespace); then
-    echo "skipped: the release lanes (${lanes[*]}): $propagation"
+    skip "the release lanes (${lanes[*]}): $propagation"
+    [[ $propagation != "/ is not a mount point"* ]] || chrootsteps
     exit 0
   fi
+  current_step="the release lanes"
   command -v debootstrap >/dev/null ||
     { echo "debootstrap is not installed: run scripts/setup.sh tests" >&2; exit 1; }
+  # Each lane counts its own tests and failures.
+  current_step=
   status=0
   for lane in "${lanes[@]}"; do
     unshare --mount --propagation "$propagation" -- bash "$0" --in-namespace "$lane" || status=1
@@ -93,7 +107,7 @@ root=$state/root
 record="suite=$lane variant=minbase mirror=$mirror script=$script
 packages=${packages[*]}"
 
-echo "== ROM tests in $title"
+step "ROM tests in $title"
 mkdir -p "$state"
 exec 9>"$state/lock"
 flock -n 9 || { echo "another run is using $state" >&2; exit 1; }
@@ -171,12 +185,18 @@ mount -t tmpfs tmpfs "$root/tmp"
 gcc=$(chroot "$root" arm-none-eabi-gcc --version | head -n 1)
 clibversion=$(chroot "$root" dpkg-query -W -f='${Version}' "$clib")
 echo "$gcc, $clib $clibversion"
+# Runs a command text in the root, with a clean environment.
+inroot() {
+  chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TMPDIR=/tmp \
+    jobs="$(nproc)" bash -euo pipefail -c "$1" </dev/null
+}
 SECONDS=0
+inroot 'cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build /build'
 status=0
-chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TMPDIR=/tmp \
-  jobs="$(nproc)" bash -euo pipefail -c '
-  cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build /build
-  ctest --test-dir /build -L rom -j "$jobs" --output-on-failure' </dev/null || status=$?
+inroot 'ctest --test-dir /build -L rom -j "$jobs" --output-on-failure' | tee "$state/ctest.log" ||
+  status=$?
+tallyctest "$state/ctest.log" "$root/build/Testing/Temporary/LastTest.log" "$status"
+current_step=
 echo "$title build and ROM tests took ${SECONDS} s"
 exit "$status"

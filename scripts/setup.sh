@@ -4,8 +4,10 @@
 #   scripts/setup.sh example [PACKAGE...]   the build and the ARM cross toolchain
 #   scripts/setup.sh tests [PACKAGE...]     also everything the test suite uses
 # The ARM C library is the release's: newlib where it has it (Debian 12, 13),
-# else picolibc (Debian testing). A test package that the release does not
-# have (Wine on Debian testing) is named, and its tests are skipped.
+# else picolibc (Debian testing). The Windows build's packages come only with
+# newlib: a runtime built against picolibc makes no Windows kit. A test
+# package that the release does not have (Wine on Debian testing) is named,
+# and its tests are skipped.
 set -euo pipefail
 
 build=(
@@ -16,15 +18,16 @@ tests=(
   libgtest-dev clang-format util-linux
   clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
-  g++-mingw-w64-x86-64-posix nsis
   debootstrap debian-archive-keyring
 )
+# The Windows build, for the tests where a Windows kit can be made.
+windows=(g++-mingw-w64-x86-64-posix nsis)
 # Wanted for the tests where the release has them.
 optional=(wine64 wine)
 
 case "${1:-}" in
-  example) packages=("${build[@]}") wanted=() ;;
-  tests) packages=("${build[@]}" "${tests[@]}") wanted=("${optional[@]}") ;;
+  example) packages=("${build[@]}") wanted=() kit=() ;;
+  tests) packages=("${build[@]}" "${tests[@]}") wanted=("${optional[@]}") kit=("${windows[@]}") ;;
   *)
     echo "Usage: scripts/setup.sh example|tests [PACKAGE...]" >&2
     exit 2
@@ -56,15 +59,17 @@ else
   as_root=(sudo)
 fi
 
-# What is still to install: the packages, the C library, and those wanted
-# ones that apt has. $absent: the wanted ones that it does not have.
+# What is still to install: the packages, the C library, the Windows
+# build's with newlib, and those wanted ones that apt has. $absent: the
+# wanted ones that it does not have.
 resolve() {
   missing=() absent=()
-  local package clib
-  for package in "${packages[@]}"; do
+  local package clib needed=("${packages[@]}")
+  clib=$(clibrary)
+  [ "$clib" = picolibc-arm-none-eabi ] || needed+=("${kit[@]}")
+  for package in "${needed[@]}"; do
     installed "$package" || missing+=("$package")
   done
-  clib=$(clibrary)
   if [ -z "$clib" ]; then
     missing+=(libnewlib-arm-none-eabi)
   elif ! installed "$clib"; then

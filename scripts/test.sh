@@ -5,62 +5,57 @@
 # whose programs the suite runs under Wine, and a bounded fuzzing run); then
 # both programs under valgrind, from a plain build; last, the ROM tests with
 # the cross toolchains of Debian 13 and Debian testing, each in a root of
-# that release (scripts/lanes.sh).
+# that release (scripts/lanes.sh). A failing test does not stop the run; a
+# failing build does. The last line counts the whole run: "N passed, N
+# failed", and ", N skipped" when any were, each skip named above it; the
+# format check counts as one test, a suite that was not run as one skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+. scripts/lib.sh
+givebackatexit
+tallystart
 
-# Run with sudo, whatever it made in the clone goes back to the user who
-# asked, so that the next run without sudo can rebuild and remove it.
-giveback() {
-  find "$top" -xdev -uid 0 -exec chown -h "$SUDO_UID:$SUDO_GID" {} + 2>/dev/null || true
-}
-if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ "$SUDO_UID" != 0 ]; then
-  trap giveback EXIT
-fi
-
+step "set-up"
 scripts/setup.sh tests
 
-# Runs ctest, then names each test that skipped and why.
-runtests() {
-  local build=$1 status=0
-  shift
-  ctest --test-dir "$build" --output-on-failure "$@" || status=$?
-  awk '/^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, ": ") + 2) }
-       /: Skipped$/ { reason = ""; grab = 1; next }
-       grab && /^\[  SKIPPED \]/ { print "skipped: " name ": " reason; grab = 0; next }
-       grab && NF { reason = reason (reason == "" ? "" : " ") $0 }' \
-    "$build/Testing/Temporary/LastTest.log"
-  return "$status"
-}
-
-echo "== format"
-git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror
-
-if ! command -v wine >/dev/null; then
-  echo "skipped: the tests of the Windows programs under Wine: this release has no Wine package"
-elif ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  echo "skipped: the tests of the Windows programs under Wine: mingw-w64 is not installed"
+step "format"
+if git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror; then
+  tally 1 0 0
+else
+  echo "failed: the format check (clang-format's messages above)"
+  tally 0 1 0
 fi
 
-echo "== sanitized build and tests"
+step "sanitized build and tests"
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLFEN_SANITIZE=ON
 cmake --build build-sanitize
 # The end-to-end runs mostly sleep through their 3 s waits: run many at once.
 runtests build-sanitize -j 48
 
-# The Windows build made its programs (where it was made: a machine whose ARM
-# toolchain has picolibc makes none, and the build said why).
+# The Windows build made its programs, or why it was not made (a machine
+# whose ARM toolchain has picolibc makes none, and set-up installed no
+# Windows-build packages there); the Wine tests run only with it.
+wine=
+command -v wine >/dev/null || wine="; this release has no Wine package"
 if [ -d build-sanitize/windows ]; then
   ls -l build-sanitize/windows/bin/Quillfen.exe build-sanitize/windows/bin/launcher.exe
-elif command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  echo "skipped: the Windows build: this machine's ARM toolchain has picolibc, the Windows toolchains newlib"
+  command -v wine >/dev/null ||
+    skip "the tests of the Windows programs under Wine: this release has no Wine package"
+else
+  if [ "$(awk -F= '$1 == "QF_RUNTIME_LIBC:INTERNAL" { print $2 }' build-sanitize/CMakeCache.txt)" = picolibc ]; then
+    skip "the Windows build: this machine's ARM toolchain has picolibc, the Windows toolchains newlib"
+  else
+    skip "the Windows build: mingw-w64 is not installed"
+  fi
+  skip "the tests of the Windows programs under Wine: no Windows build$wine"
 fi
 
-echo "== plain build, both programs under valgrind"
+step "plain build, both programs under valgrind"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
 cmake --build build
 runtests build -L valgrind -j 8
 
-echo "== ROM tests with the cross toolchains of Debian 13 and Debian testing"
-scripts/lanes.sh
+step "ROM tests with the cross toolchains of Debian 13 and Debian testing"
+scripts/lanes.sh || true
+current_step=
