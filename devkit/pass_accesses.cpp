@@ -201,6 +201,10 @@ void accesses(program &p) {
             !accessthrough(p, i, end, start, last)) {
             continue;
         }
+        bool already = false;
+        if (plaincast(c, i, already) && already) {
+            continue;  // volatile as written
+        }
         volatilecast(p, p.r.add(construct::access, start, last - 1), i);
     }
 

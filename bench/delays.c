@@ -1,0 +1,103 @@
+/* Cycles per pass of the delay loops old programs wrote, as the compile
+ * step keeps them, counted by timer 0 (prescaler 1) cascading into timer 1:
+ * each loop runs 1000 and 3000 passes, from ROM, first at WAITCNT 0 (after
+ * reset, as the runtimes of the time left it), then at 0x4317 (ours). The
+ * figures go to the words at 0x0203FF00: "DONE", then for each setting and
+ * loop the cycles of 3000 passes less those of 1000, times 100 / 2000: the
+ * cycles of one pass in hundredths. Then two loops that are work, not
+ * delays: the cycles of a call with their results. */
+#define REG_WAITCNT (*(volatile unsigned short *)0x04000204)
+#define REG_TM0CNT_L (*(volatile unsigned short *)0x04000100)
+#define REG_TM0CNT_H (*(volatile unsigned short *)0x04000102)
+#define REG_TM1CNT_L (*(volatile unsigned short *)0x04000104)
+#define REG_TM1CNT_H (*(volatile unsigned short *)0x04000106)
+
+#define RESULTS ((volatile unsigned int *)0x0203FF00)
+
+static inline __attribute__((always_inline)) void start(void) {
+    REG_TM0CNT_H = 0;
+    REG_TM1CNT_H = 0;
+    REG_TM0CNT_L = 0;
+    REG_TM1CNT_L = 0;
+    REG_TM1CNT_H = 0x84; /* count up when timer 0 overflows */
+    REG_TM0CNT_H = 0x80; /* every cycle */
+}
+
+static inline __attribute__((always_inline)) unsigned int stop(void) {
+    REG_TM0CNT_H = 0;
+    return REG_TM0CNT_L | (unsigned int)REG_TM1CNT_L << 16;
+}
+
+/* clang-format off */
+__attribute__((noinline)) void upto(int n) {
+    int i;
+    for (i = 0; i < n; i++);
+}
+
+__attribute__((noinline)) void fromone(int n) {
+    int d;
+    for (d = 1; d <= n; d++) {}
+}
+
+__attribute__((noinline)) void addtwo(int n) {
+    int x, c = 0;
+    for (x = 0; x < n; x++) c = c + 2;
+}
+
+__attribute__((noinline)) void downwhile(int n) {
+    while (n--);
+}
+
+__attribute__((noinline)) void downdo(int n) {
+    do {} while (--n);
+}
+/* clang-format on */
+
+/* Work: the values are used. */
+__attribute__((noinline)) int zeros(unsigned int x) {
+    int i;
+    for (i = 0; i < 8 && (x & 1) == 0; x >>= 1, i++)
+        ;
+    return i;
+}
+
+int total;
+__attribute__((noinline)) void sum(int n) {
+    for (total = 0; n > 0; n--)
+        total += n;
+}
+
+typedef void loopfn(int);
+static loopfn *volatile loops[] = {upto, fromone, addtwo, downwhile, downdo};
+static volatile unsigned int input = 0x80;
+
+static unsigned int cycles(loopfn *loop, int n) {
+    start();
+    loop(n);
+    return stop();
+}
+
+int main(void) {
+    const unsigned short waits[] = {0, 0x4317};
+    int out = 1;
+    for (int w = 0; w < 2; w++) {
+        REG_WAITCNT = waits[w];
+        for (unsigned int l = 0; l < sizeof loops / sizeof loops[0]; l++) {
+            const unsigned int few = cycles(loops[l], 1000);
+            const unsigned int many = cycles(loops[l], 3000);
+            RESULTS[out++] = (many - few) * 100 / 2000;
+        }
+    }
+    unsigned int before = 0;
+    start();
+    before = zeros(input);
+    RESULTS[out++] = stop();
+    RESULTS[out++] = before;
+    start();
+    sum(100);
+    RESULTS[out++] = stop();
+    RESULTS[out++] = total;
+    RESULTS[0] = 0x454E4F44;
+    for (;;) {
+    }
+}
