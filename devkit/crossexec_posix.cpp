@@ -13,7 +13,7 @@
 #include <system_error>
 
 #include "crossexec.h"
-#include "standin.h"
+#include "searchfolders.h"
 
 namespace {
 
