@@ -4,8 +4,6 @@
 // message; no name climbs out of the project folder. Each ROM is run in mGBA,
 // and the project folder holds nothing more than the three files the commands
 // name.
-#include "winnames.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +12,7 @@
 
 #include "harness.h"
 #include "mgbarun.h"
+#include "namesprojects.h"
 
 namespace fs = std::filesystem;
 

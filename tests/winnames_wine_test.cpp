@@ -1,4 +1,4 @@
-// The projects of winnames.h through the Windows kit under Wine, with
+// The projects of namesprojects.h through the Windows kit under Wine, with
 // Debian's cross compiler behind it (see debiancross.cpp): each builds, or is
 // refused, as on Linux, and its ROM runs in mGBA.
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include "crossrom.h"
 #include "harness.h"
 #include "mgbarun.h"
-#include "winnames.h"
+#include "namesprojects.h"
 
 namespace fs = std::filesystem;
 
