@@ -1,34 +1,14 @@
-/* Finding a file of the project folder by a name as Windows reads it: "\"
- * and "/" both separate folders, "." and ".." are taken by their text, and
- * each part of the name matches an entry that differs from it only in ASCII
- * letter case when no entry has the exact name. Two entries that differ only
- * in case, neither of them exact, are never chosen between. Names outside
- * the project folder, and names that climb out of it, are not looked up.
- *
- * Plain C that also compiles as C++: Quillfen's probes use it, and so does
- * the library that drive C's gcc loads into the cross compiler's processes,
- * which must not call any function that it replaces itself (it uses fstatat,
- * openat and fdopendir only). */
-#ifndef QUILLFEN_WINNAMES_H
-#define QUILLFEN_WINNAMES_H
+#include "winnames.h"
 
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-enum {
-    WINNAME_ASIS,  /* nothing to look up: use the name as written */
-    WINNAME_FOUND, /* `out` holds the path of the one entry that matches */
-    WINNAME_CLASH  /* `out` holds a message that names the two entries */
-};
-
-#define WINNAME_MAX 4096
-
-static inline int winname_sameletters(const char *a, const char *b) {
+static int sameletters(const char *a, const char *b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
         char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a - 'A' + 'a') : *a;
         char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b - 'A' + 'a') : *b;
@@ -42,8 +22,7 @@ static inline int winname_sameletters(const char *a, const char *b) {
 /* Appends the parts of `text` to `path` (which ends below the project
  * folder, at `base`), splitting at `separators`; ".." takes back one part.
  * Gives 0 when a ".." would climb above `base` or the path gets too long. */
-static inline int winname_addparts(char *path, size_t base, const char *text,
-                                   const char *separators) {
+static int addparts(char *path, size_t base, const char *text, const char *separators) {
     size_t length = strlen(path);
     while (*text != '\0') {
         size_t part = strcspn(text, separators);
@@ -76,7 +55,7 @@ static inline int winname_addparts(char *path, size_t base, const char *text,
 /* Looks `name` up as Windows would, below `project` (an absolute folder,
  * not "/"), relative to `current` (the folder relative names start from).
  * `out` must hold WINNAME_MAX bytes. */
-static inline int winname(const char *project, const char *current, const char *name, char *out) {
+int winname(const char *project, const char *current, const char *name, char *out) {
     char path[WINNAME_MAX];
     char found[WINNAME_MAX];
     size_t base = strlen(project);
@@ -86,9 +65,8 @@ static inline int winname(const char *project, const char *current, const char *
         return WINNAME_ASIS;
     }
     memcpy(path, project, base + 1);
-    if ((name[0] != '/' && !winname_addparts(path, base, current + base, "/")) ||
-        !winname_addparts(path, base, name[0] == '/' ? name + base : name, "/\\") ||
-        path[base] == '\0') {
+    if ((name[0] != '/' && !addparts(path, base, current + base, "/")) ||
+        !addparts(path, base, name[0] == '/' ? name + base : name, "/\\") || path[base] == '\0') {
         return WINNAME_ASIS;
     }
     /* Each part in turn: the exact entry if there is one, else the one entry
@@ -113,39 +91,39 @@ static inline int winname(const char *project, const char *current, const char *
             return WINNAME_ASIS;
         }
         found[length] = '\0';
-        int fd = openat(AT_FDCWD, found, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR *folder = fd < 0 ? NULL : fdopendir(fd);
-        if (folder == NULL) {
-            if (fd >= 0) {
-                close(fd);
-            }
+        struct dirent **entries;
+        int count = scandir(length > 0 ? found : "/", &entries, NULL, NULL);
+        if (count < 0) {
             return WINNAME_ASIS;
         }
         char first[256] = "";
         int matches = 0;
-        struct dirent *entry;
-        while ((entry = readdir(folder)) != NULL) {
-            if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0 ||
-                !winname_sameletters(entry->d_name, wanted)) {
-                continue;
+        int clash = 0;
+        for (int i = 0; i < count; ++i) {
+            const char *entry = entries[i]->d_name;
+            if (!clash && strcmp(entry, ".") != 0 && strcmp(entry, "..") != 0 &&
+                sameletters(entry, wanted)) {
+                if (++matches == 1) {
+                    snprintf(first, sizeof first, "%s", entry);
+                } else {
+                    /* The folder below the project, for the message. */
+                    const char *inside = length > base ? found + base + 1 : "";
+                    const char *a = strcmp(first, entry) < 0 ? first : entry;
+                    const char *b = a == first ? entry : first;
+                    snprintf(out, WINNAME_MAX,
+                             "%s: \"%s%s%s\" and \"%s%s%s\" differ only in letter case, and "
+                             "Windows does not tell them apart: rename one of them.\n",
+                             name, inside, *inside != '\0' ? "/" : "", a, inside,
+                             *inside != '\0' ? "/" : "", b);
+                    clash = 1;
+                }
             }
-            if (++matches == 1) {
-                snprintf(first, sizeof first, "%s", entry->d_name);
-                continue;
-            }
-            /* The folder below the project, for the message. */
-            const char *inside = length > base ? found + base + 1 : "";
-            const char *a = strcmp(first, entry->d_name) < 0 ? first : entry->d_name;
-            const char *b = a == first ? entry->d_name : first;
-            snprintf(out, WINNAME_MAX,
-                     "%s: \"%s%s%s\" and \"%s%s%s\" differ only in letter case, and Windows "
-                     "does not tell them apart: rename one of them.\n",
-                     name, inside, *inside != '\0' ? "/" : "", a, inside,
-                     *inside != '\0' ? "/" : "", b);
-            closedir(folder);
+            free(entries[i]);
+        }
+        free(entries);
+        if (clash) {
             return WINNAME_CLASH;
         }
-        closedir(folder);
         if (matches == 0) {
             return WINNAME_ASIS;
         }
@@ -160,5 +138,3 @@ static inline int winname(const char *project, const char *current, const char *
     memcpy(out, found, length + 1);
     return WINNAME_FOUND;
 }
-
-#endif
