@@ -31,18 +31,66 @@
 
 #include "winnames.h"
 
+/* The calls that this library stands in front of, in one table as SQLite's
+ * os_unix.c keeps its system calls: each by its name, with the function of
+ * that name after this library, looked up once, and a name for that function
+ * with its type. */
+typedef int opencall(const char *, int, ...);
+typedef ssize_t readcall(int, void *, size_t);
+typedef int closecall(int);
+typedef FILE *streamcall(const char *, const char *);
+typedef FILE *reopencall(const char *, const char *, FILE *);
+typedef int statcall(const char *, struct stat *);
+typedef int accesscall(const char *, int);
+typedef DIR *foldercall(const char *);
+
+static struct {
+    const char *name;
+    void *next;
+} calls[] = {
+    {"open", NULL},
+#define nextopen ((opencall *)calls[0].next)
+    {"read", NULL},
+#define nextread ((readcall *)calls[1].next)
+    {"close", NULL},
+#define nextclose ((closecall *)calls[2].next)
+    {"fopen", NULL},
+#define nextfopen ((streamcall *)calls[3].next)
+    {"fopen64", NULL},
+#define nextfopen64 ((streamcall *)calls[4].next)
+    {"freopen", NULL},
+#define nextfreopen ((reopencall *)calls[5].next)
+    {"stat", NULL},
+#define nextstat ((statcall *)calls[6].next)
+    {"lstat", NULL},
+#define nextlstat ((statcall *)calls[7].next)
+    {"access", NULL},
+#define nextaccess ((accesscall *)calls[8].next)
+    {"opendir", NULL},
+#define nextopendir ((foldercall *)calls[9].next)
+};
+
+static void resolve(void) {
+    static int resolved;
+    if (!__atomic_load_n(&resolved, __ATOMIC_ACQUIRE)) {
+        for (size_t i = 0; i < sizeof calls / sizeof calls[0]; ++i) {
+            calls[i].next = dlsym(RTLD_NEXT, calls[i].name);
+        }
+        __atomic_store_n(&resolved, 1, __ATOMIC_RELEASE);
+    }
+}
+
 static char project[WINNAME_MAX];
 static int compiler;
 
 __attribute__((constructor)) static void start(void) {
+    resolve();
     if (getcwd(project, sizeof project) == NULL || strcmp(project, "/") == 0) {
         project[0] = '\0';
     }
     compiler = strcmp(program_invocation_short_name, "cc1") == 0 ||
                strcmp(program_invocation_short_name, "cc1plus") == 0;
 }
-
-static void *next(const char *name) { return dlsym(RTLD_NEXT, name); }
 
 /* The name to try again after a lookup of `name` failed, or NULL to keep the
  * failure; errno stays as the failure left it. */
@@ -191,10 +239,7 @@ static void scansource(struct source *s, char *text, size_t size) {
 }
 
 int open(const char *name, int flags, ...) {
-    static int (*real)(const char *, int, ...);
-    if (real == NULL) {
-        real = (int (*)(const char *, int, ...))next("open");
-    }
+    resolve();
     mode_t mode = 0;
     if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
         va_list args;
@@ -202,12 +247,12 @@ int open(const char *name, int flags, ...) {
         mode = va_arg(args, mode_t);
         va_end(args);
     }
-    int fd = real(name, flags, mode);
+    int fd = nextopen(name, flags, mode);
     char out[WINNAME_MAX];
     const char *again = NULL;
     if (fd < 0 && (flags & O_CREAT) == 0 && (flags & O_TMPFILE) != O_TMPFILE &&
         (again = windowsname(name, out)) != NULL) {
-        fd = real(again, flags, mode);
+        fd = nextopen(again, flags, mode);
     }
     if (compiler && fd >= 0 && (flags & O_ACCMODE) == O_RDONLY && project[0] != '\0') {
         tracksource(fd, again != NULL ? again : name);
@@ -215,14 +260,9 @@ int open(const char *name, int flags, ...) {
     return fd;
 }
 
-typedef ssize_t readcall(int, void *, size_t);
-
 ssize_t read(int fd, void *buffer, size_t size) {
-    static readcall *real;
-    if (real == NULL) {
-        real = (readcall *)next("read");
-    }
-    ssize_t got = real(fd, buffer, size);
+    resolve();
+    ssize_t got = nextread(fd, buffer, size);
     struct source *s = compiler && got > 0 ? source(fd) : NULL;
     if (s != NULL) {
         scansource(s, (char *)buffer, (size_t)got);
@@ -231,53 +271,19 @@ ssize_t read(int fd, void *buffer, size_t size) {
 }
 
 int close(int fd) {
-    static int (*real)(int);
-    if (real == NULL) {
-        real = (int (*)(int))next("close");
-    }
+    resolve();
     struct source *s = compiler ? source(fd) : NULL;
     if (s != NULL) {
         s->open = 0;
     }
-    return real(fd);
+    return nextclose(fd);
 }
 
 /* A stream mode that creates the file: "w..." and "a...". */
 static int creates(const char *mode) { return mode[0] == 'w' || mode[0] == 'a'; }
 
-typedef FILE *(*openfunction)(const char *, const char *);
-
-static FILE *openstream(openfunction real, const char *name, const char *mode) {
-    FILE *stream = real(name, mode);
-    char out[WINNAME_MAX];
-    const char *again;
-    if (stream == NULL && !creates(mode) && (again = windowsname(name, out)) != NULL) {
-        stream = real(again, mode);
-    }
-    return stream;
-}
-
-FILE *fopen(const char *name, const char *mode) {
-    static openfunction real;
-    if (real == NULL) {
-        real = (openfunction)next("fopen");
-    }
-    return openstream(real, name, mode);
-}
-
-FILE *fopen64(const char *name, const char *mode) {
-    static openfunction real;
-    if (real == NULL) {
-        real = (openfunction)next("fopen64");
-    }
-    return openstream(real, name, mode);
-}
-
 FILE *freopen(const char *name, const char *mode, FILE *stream) {
-    static FILE *(*real)(const char *, const char *, FILE *);
-    if (real == NULL) {
-        real = (FILE * (*)(const char *, const char *, FILE *)) next("freopen");
-    }
+    resolve();
     /* freopen closes the stream before it opens the file: the name is looked
      * up first. */
     char out[WINNAME_MAX];
@@ -286,61 +292,29 @@ FILE *freopen(const char *name, const char *mode, FILE *stream) {
     if (name != NULL && !creates(mode) && fstatat(AT_FDCWD, name, &st, 0) != 0) {
         again = windowsname(name, out);
     }
-    return real(again != NULL ? again : name, mode, stream);
+    return nextfreopen(again != NULL ? again : name, mode, stream);
 }
 
-typedef int (*statfunction)(const char *, struct stat *);
+/* The other calls by name, one shape for all: the call as asked, and when it
+ * gives `failure` for a name that may be looked up again (`mapped`: a file
+ * that is created keeps the name given), once more by the name that a
+ * Windows build finds. */
+#define BYNAME(type, call, params, args, failure, mapped)                                  \
+    type call params {                                                                     \
+        resolve();                                                                         \
+        type result = next##call args;                                                     \
+        char out[WINNAME_MAX];                                                             \
+        const char *again;                                                                 \
+        if (result == (failure) && (mapped) && (again = windowsname(name, out)) != NULL) { \
+            name = again;                                                                  \
+            result = next##call args;                                                      \
+        }                                                                                  \
+        return result;                                                                     \
+    }
 
-static int lookup(statfunction real, const char *name, struct stat *st) {
-    int status = real(name, st);
-    char out[WINNAME_MAX];
-    const char *again;
-    if (status != 0 && (again = windowsname(name, out)) != NULL) {
-        status = real(again, st);
-    }
-    return status;
-}
-
-int stat(const char *name, struct stat *st) {
-    static statfunction real;
-    if (real == NULL) {
-        real = (statfunction)next("stat");
-    }
-    return lookup(real, name, st);
-}
-
-int lstat(const char *name, struct stat *st) {
-    static statfunction real;
-    if (real == NULL) {
-        real = (statfunction)next("lstat");
-    }
-    return lookup(real, name, st);
-}
-
-int access(const char *name, int mode) {
-    static int (*real)(const char *, int);
-    if (real == NULL) {
-        real = (int (*)(const char *, int))next("access");
-    }
-    int status = real(name, mode);
-    char out[WINNAME_MAX];
-    const char *again;
-    if (status != 0 && (again = windowsname(name, out)) != NULL) {
-        status = real(again, mode);
-    }
-    return status;
-}
-
-DIR *opendir(const char *name) {
-    static DIR *(*real)(const char *);
-    if (real == NULL) {
-        real = (DIR * (*)(const char *)) next("opendir");
-    }
-    DIR *folder = real(name);
-    char out[WINNAME_MAX];
-    const char *again;
-    if (folder == NULL && (again = windowsname(name, out)) != NULL) {
-        folder = real(again);
-    }
-    return folder;
-}
+BYNAME(FILE *, fopen, (const char *name, const char *mode), (name, mode), NULL, !creates(mode))
+BYNAME(FILE *, fopen64, (const char *name, const char *mode), (name, mode), NULL, !creates(mode))
+BYNAME(int, stat, (const char *name, struct stat *st), (name, st), -1, 1)
+BYNAME(int, lstat, (const char *name, struct stat *st), (name, st), -1, 1)
+BYNAME(int, access, (const char *name, int mode), (name, mode), -1, 1)
+BYNAME(DIR *, opendir, (const char *name), (name), NULL, 1)
