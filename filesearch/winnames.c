@@ -6,7 +6,50 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
+#include <unistd.h>
+
+/* A path as it is put together; `failed` once memory ran out. */
+struct text {
+    char *bytes;
+    size_t length;
+    size_t room;
+    int failed;
+};
+
+static void add(struct text *t, const char *bytes, size_t size) {
+    if (t->failed) {
+        return;
+    }
+    if (t->length + size + 1 > t->room) {
+        size_t room = 2 * (t->length + size + 1);
+        char *grown = realloc(t->bytes, room);
+        if (grown == NULL) {
+            t->failed = 1;
+            return;
+        }
+        t->bytes = grown;
+        t->room = room;
+    }
+    memcpy(t->bytes + t->length, bytes, size);
+    t->length += size;
+    t->bytes[t->length] = '\0';
+}
+
+static void cut(struct text *t, size_t length) {
+    if (!t->failed && length < t->length) {
+        t->length = length;
+        t->bytes[length] = '\0';
+    }
+}
+
+/* One more part, after a "/" unless the path is relative and still empty
+ * (`rooted`: an empty path is "/"). */
+static void addpart(struct text *t, int rooted, const char *part, size_t size) {
+    if (rooted || t->length > 0) {
+        add(t, "/", 1);
+    }
+    add(t, part, size);
+}
 
 static int sameletters(const char *a, const char *b) {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -19,122 +62,202 @@ static int sameletters(const char *a, const char *b) {
     return *a == *b;
 }
 
-/* Appends the parts of `text` to `path` (which ends below the project
- * folder, at `base`), splitting at `separators`; ".." takes back one part.
- * Gives 0 when a ".." would climb above `base` or the path gets too long. */
-static int addparts(char *path, size_t base, const char *text, const char *separators) {
-    size_t length = strlen(path);
+/* Appends the parts of `text`, split at `separators`, to the absolute path
+ * `t` ("" is "/"), ".." taking back one part; at "/" it stays. A part taken
+ * back from the first `*kept` bytes shortens them, and counts in `*climbs`. */
+static void addparts(struct text *t, const char *text, const char *separators, size_t *kept,
+                     size_t *climbs) {
     while (*text != '\0') {
-        size_t part = strcspn(text, separators);
-        if (part == 2 && text[0] == '.' && text[1] == '.') {
-            if (length <= base) {
-                return 0;
+        size_t size = strcspn(text, separators);
+        if (size == 2 && text[0] == '.' && text[1] == '.') {
+            if (t->length > 0) {
+                size_t length = t->length;
+                while (length > 0 && t->bytes[length - 1] != '/') {
+                    --length;
+                }
+                cut(t, length > 0 ? length - 1 : 0);
+                if (t->length < *kept) {
+                    *kept = t->length;
+                    ++*climbs;
+                }
             }
-            while (length > base && path[length - 1] != '/') {
-                --length;
-            }
-            --length;
-            path[length] = '\0';
-        } else if (part > 0 && !(part == 1 && text[0] == '.')) {
-            if (length + 1 + part >= WINNAME_MAX) {
-                return 0;
-            }
-            path[length++] = '/';
-            memcpy(path + length, text, part);
-            length += part;
-            path[length] = '\0';
+        } else if (size > 0 && !(size == 1 && text[0] == '.')) {
+            addpart(t, 1, text, size);
         }
-        text += part;
+        text += size;
         if (*text != '\0') {
             ++text;
         }
     }
-    return 1;
 }
 
-/* Looks `name` up as Windows would, below `project` (an absolute folder,
- * not "/"), relative to `current` (the folder relative names start from).
- * `out` must hold WINNAME_MAX bytes. */
-int winname(const char *project, const char *current, const char *name, char *out) {
-    char path[WINNAME_MAX];
-    char found[WINNAME_MAX];
-    size_t base = strlen(project);
-    const char *start = name[0] == '/' ? name : current;
-    if (base <= 1 || base >= WINNAME_MAX || name[0] == '\0' || strncmp(start, project, base) != 0 ||
-        (start[base] != '\0' && start[base] != '/')) {
-        return WINNAME_ASIS;
-    }
-    memcpy(path, project, base + 1);
-    if ((name[0] != '/' && !addparts(path, base, current + base, "/")) ||
-        !addparts(path, base, name[0] == '/' ? name + base : name, "/\\") || path[base] == '\0') {
-        return WINNAME_ASIS;
-    }
-    /* Each part in turn: the exact entry if there is one, else the one entry
-     * whose name differs only in letter case. */
-    memcpy(found, project, base + 1);
-    size_t length = base;
-    const char *part = path + base + 1;
-    while (*part != '\0') {
-        size_t size = strcspn(part, "/");
-        char wanted[WINNAME_MAX];
-        memcpy(wanted, part, size);
-        wanted[size] = '\0';
-        part += size + (part[size] == '/' ? 1 : 0);
-        found[length] = '/';
-        memcpy(found + length + 1, wanted, size + 1);
-        struct stat st;
-        if (fstatat(AT_FDCWD, found, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            length += 1 + size;
+/* The absolute folder `folder` by its text, for comparing with others. */
+static struct text absolutefolder(const char *folder) {
+    struct text t = {NULL, 0, 0, 0};
+    size_t kept = 0;
+    size_t climbs = 0;
+    add(&t, "", 0);
+    addparts(&t, folder, "/", &kept, &climbs);
+    return t;
+}
+
+/* Where `whole` lies below the longest folder of `nocase`: that folder's
+ * length, or 0 when it lies below none. */
+static size_t casefreeroot(const struct text *whole, const char *const *nocase) {
+    size_t root = 0;
+    for (; nocase != NULL && *nocase != NULL; ++nocase) {
+        if ((*nocase)[0] != '/') {
             continue;
         }
-        if (errno != ENOENT) {
-            return WINNAME_ASIS;
+        struct text folder = absolutefolder(*nocase);
+        if (!folder.failed && folder.length > root && folder.length < whole->length &&
+            memcmp(whole->bytes, folder.bytes, folder.length) == 0 &&
+            whole->bytes[folder.length] == '/') {
+            root = folder.length;
         }
-        found[length] = '\0';
-        struct dirent **entries;
-        int count = scandir(length > 0 ? found : "/", &entries, NULL, NULL);
-        if (count < 0) {
-            return WINNAME_ASIS;
-        }
-        char first[256] = "";
-        int matches = 0;
-        int clash = 0;
-        for (int i = 0; i < count; ++i) {
-            const char *entry = entries[i]->d_name;
-            if (!clash && strcmp(entry, ".") != 0 && strcmp(entry, "..") != 0 &&
-                sameletters(entry, wanted)) {
-                if (++matches == 1) {
-                    snprintf(first, sizeof first, "%s", entry);
-                } else {
-                    /* The folder below the project, for the message. */
-                    const char *inside = length > base ? found + base + 1 : "";
-                    const char *a = strcmp(first, entry) < 0 ? first : entry;
-                    const char *b = a == first ? entry : first;
-                    snprintf(out, WINNAME_MAX,
-                             "%s: \"%s%s%s\" and \"%s%s%s\" differ only in letter case, and "
-                             "Windows does not tell them apart: rename one of them.\n",
-                             name, inside, *inside != '\0' ? "/" : "", a, inside,
-                             *inside != '\0' ? "/" : "", b);
-                    clash = 1;
-                }
-            }
-            free(entries[i]);
-        }
-        free(entries);
-        if (clash) {
-            return WINNAME_CLASH;
-        }
-        if (matches == 0) {
-            return WINNAME_ASIS;
-        }
-        size_t firstsize = strlen(first);
-        if (length + 1 + firstsize >= WINNAME_MAX) {
-            return WINNAME_ASIS;
-        }
-        found[length] = '/';
-        memcpy(found + length + 1, first, firstsize + 1);
-        length += 1 + firstsize;
+        free(folder.bytes);
     }
-    memcpy(out, found, length + 1);
-    return WINNAME_FOUND;
+    return root;
+}
+
+static int exists(const char *path) {
+    return faccessat(AT_FDCWD, path, F_OK, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+/* The message for two entries of one folder that differ only in case. */
+static char *clashmessage(const char *name, const char *inside, const char *one,
+                          const char *other) {
+    const char *a = strcmp(one, other) < 0 ? one : other;
+    const char *b = a == one ? other : one;
+    const char *slash = *inside != '\0' ? "/" : "";
+    const char *format =
+        "%s: \"%s%s%s\" and \"%s%s%s\" differ only in letter case, and Windows does not tell "
+        "them apart: rename one of them.\n";
+    int size = snprintf(NULL, 0, format, name, inside, slash, a, inside, slash, b);
+    char *message = size < 0 ? NULL : malloc((size_t)size + 1);
+    if (message != NULL) {
+        snprintf(message, (size_t)size + 1, format, name, inside, slash, a, inside, slash, b);
+    }
+    return message;
+}
+
+/* Finds the entry of `folder` whose name differs from `wanted` only in case.
+ * Gives 1 with its name in `*match`, 0 when there is none or the folder
+ * cannot be read, or 2 with the message in `*match` when there are two. */
+static int matchcase(const char *folder, const char *wanted, const char *name, const char *inside,
+                     char **match) {
+    struct dirent **entries;
+    int count = scandir(folder, &entries, NULL, NULL);
+    int matches = 0;
+    *match = NULL;
+    for (int i = 0; i < count; ++i) {
+        const char *entry = entries[i]->d_name;
+        if (matches < 2 && strcmp(entry, ".") != 0 && strcmp(entry, "..") != 0 &&
+            sameletters(entry, wanted)) {
+            char *first = *match;
+            *match = matches == 0 ? strdup(entry) : clashmessage(name, inside, first, entry);
+            free(matches == 0 ? NULL : first);
+            ++matches;
+        }
+        free(entries[i]);
+    }
+    if (count >= 0) {
+        free(entries);
+    }
+    if (*match == NULL) {
+        return 0;
+    }
+    return matches;
+}
+
+int winname(const char *current, const char *const *nocase, const char *name, char **out) {
+    *out = NULL;
+    const int absolute = name[0] == '/' || name[0] == '\\';
+    if (name[0] == '\0' || (!absolute && (current == NULL || current[0] != '/'))) {
+        return WINNAME_ASIS;
+    }
+    /* The absolute path that the name names, by its text. For a relative
+     * name, the first `kept` bytes are the part of the current folder that
+     * it stays in, after `climbs` parts climbed out of it. */
+    struct text whole = absolutefolder(absolute ? "/" : current);
+    size_t kept = absolute ? 0 : whole.length;
+    size_t climbs = 0;
+    addparts(&whole, name, "/\\", &kept, &climbs);
+    size_t root = whole.failed ? 0 : casefreeroot(&whole, nocase);
+    if (whole.failed || whole.length == kept || (root == 0 && strchr(name, '\\') == NULL)) {
+        free(whole.bytes);
+        return WINNAME_ASIS;
+    }
+
+    /* The path handed back: relative names relative to the current folder.
+     * The parts from `from` on are looked for one by one where case is
+     * ignored; those before it are taken as they are (the current folder's
+     * own are exact). */
+    size_t from = root == 0 ? whole.length : (root > kept ? root : kept);
+    struct text path = {NULL, 0, 0, 0};
+    add(&path, "", 0);
+    if (absolute) {
+        add(&path, whole.bytes, from);
+    } else {
+        for (size_t i = 0; i < climbs; ++i) {
+            addpart(&path, 0, "..", 2);
+        }
+        if (from > kept) {
+            addpart(&path, 0, whole.bytes + kept + 1, from - kept - 1);
+        }
+    }
+    /* The folder below the case-free root, for a message. */
+    struct text inside = {NULL, 0, 0, 0};
+    add(&inside, "", 0);
+    if (root > 0 && from > root) {
+        add(&inside, whole.bytes + root + 1, from - root - 1);
+    }
+
+    int result = WINNAME_FOUND;
+    const char *part = whole.bytes + from;
+    while (result == WINNAME_FOUND && *part == '/' && !path.failed && !inside.failed) {
+        ++part;
+        size_t size = strcspn(part, "/");
+        char *wanted = strndup(part, size);
+        part += size;
+        size_t length = path.length;
+        addpart(&path, absolute, wanted, size);
+        if (wanted == NULL || path.failed) {
+            result = WINNAME_ASIS;
+        } else if (!exists(path.bytes)) {
+            cut(&path, length);
+            char *match = NULL;
+            int found = errno != ENOENT
+                            ? 0
+                            : matchcase(length > 0 ? path.bytes : (absolute ? "/" : "."), wanted,
+                                        name, inside.bytes, &match);
+            if (found == 1) {
+                addpart(&path, absolute, match, strlen(match));
+            } else if (found == 2) {
+                *out = match;
+                match = NULL;
+                result = WINNAME_CLASH;
+            } else {
+                result = WINNAME_ASIS;
+            }
+            free(match);
+        }
+        if (result == WINNAME_FOUND) {
+            addpart(&inside, 0, path.bytes + length + (length > 0 || absolute ? 1 : 0),
+                    path.length - length - (length > 0 || absolute ? 1 : 0));
+        }
+        free(wanted);
+    }
+    if (result == WINNAME_FOUND && (path.failed || inside.failed || strcmp(path.bytes, name) == 0 ||
+                                    (root == 0 && !exists(path.bytes)))) {
+        result = WINNAME_ASIS;
+    }
+    if (result == WINNAME_FOUND) {
+        *out = path.bytes;
+        path.bytes = NULL;
+    }
+    free(whole.bytes);
+    free(path.bytes);
+    free(inside.bytes);
+    return result;
 }

@@ -1,13 +1,21 @@
-/* Finding a file of the project folder by a name as Windows reads it: "\"
- * and "/" both separate folders, "." and ".." are taken by their text, and
- * each part of the name matches an entry that differs from it only in ASCII
- * letter case when no entry has the exact name. Two entries that differ only
- * in case, neither of them exact, are never chosen between. Names outside
- * the project folder, and names that climb out of it, are not looked up.
+/* Finding a file by the name that a Windows build finds it by.
+ *
+ * "\" and "/" both separate folders, and "." and ".." are taken by their
+ * text: ".." takes back the part before it. Below the folders where letter
+ * case is ignored (the project folder, and in the compiler the kit's and the
+ * C library's include folders), each part of the name matches an entry that
+ * differs from it only in ASCII letter case when no entry has the exact name;
+ * two such entries, neither of them exact, are never chosen between.
+ * Everywhere else the name must match as written, only with "\" read as "/".
+ *
+ * A relative name is looked up relative to the current folder, never by its
+ * whole path, so that a project folder deeper than the longest path the
+ * system takes works as well as any other.
  *
  * Quillfen's probe uses it, and so does the library that drive C's gcc loads
  * into the cross compiler's processes, which replaces open, stat, opendir and
- * the like: this code calls none of those, only fstatat and scandir. */
+ * others: this code calls none of them, only faccessat, scandir and the
+ * memory functions. */
 #ifndef QUILLFEN_WINNAMES_H
 #define QUILLFEN_WINNAMES_H
 
@@ -16,17 +24,18 @@ extern "C" {
 #endif
 
 enum {
-    WINNAME_ASIS,  /* nothing to look up: use the name as written */
-    WINNAME_FOUND, /* `out` holds the path of the one entry that matches */
-    WINNAME_CLASH  /* `out` holds a message that names the two entries */
+    WINNAME_ASIS,  /* no other name: use the name as written */
+    WINNAME_FOUND, /* `*out` is the path of the one entry that the name finds */
+    WINNAME_CLASH  /* `*out` is a message that names the two entries */
 };
 
-#define WINNAME_MAX 4096
-
-/* Looks `name` up as Windows would, below `project` (an absolute folder,
- * not "/"), relative to `current` (the folder relative names start from).
- * `out` must hold WINNAME_MAX bytes. */
-int winname(const char *project, const char *current, const char *name, char *out);
+/* Looks `name` up as a Windows build would. `current` is the absolute folder
+ * that relative names start from (it may be NULL for absolute names);
+ * `nocase` is a NULL-terminated list of absolute folders below which letter
+ * case is ignored. The path given back is relative when the name is. `*out`
+ * is NULL with WINNAME_ASIS, and otherwise comes from malloc: the caller
+ * frees it. */
+int winname(const char *current, const char *const *nocase, const char *name, char **out);
 
 #ifdef __cplusplus
 }

@@ -1,12 +1,14 @@
 // The projects of namesprojects.h through the Windows kit under Wine, with
 // Debian's cross compiler behind it (see debiancross.cpp): each builds, or is
-// refused, as on Linux, and its ROM runs in mGBA.
+// refused, as on Linux, and its ROM runs in mGBA and is byte for byte the one
+// that the Linux Quillfen builds of the same project.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "crossrom.h"
 #include "harness.h"
@@ -51,10 +53,37 @@ TEST_P(WineNames, BuildsThroughTheWindowsKit) {
         saysinorder(run.output, project.saidonwine.empty() ? project.said : project.saidonwine))
         << run.output;
     expectbuilt(project, folder);
+    if (project.value != 0) {
+        std::string linuxtop = makefolder();
+        ASSERT_FALSE(linuxtop.empty());
+        std::string linuxfolder = linuxtop + "/games/" + project.name;
+        fs::create_directories(linuxfolder);
+        writeproject(project, linuxfolder);
+        runoptions linuxoptions;
+        linuxoptions.terminal = false;
+        linuxoptions.input = indevnull;
+        runresult linuxrun = runin(QF_QUILLFEN, linuxfolder, linuxoptions);
+        EXPECT_EQ(linuxrun.status, 0) << linuxrun.output;
+        EXPECT_TRUE(readfile(folder + "/main.gba") == readfile(linuxfolder + "/main.gba"))
+            << "the ROMs differ";
+        removefolder(linuxtop);
+    }
     removefolder(top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, WineNames, ::testing::ValuesIn(namesprojects()),
+// The projects whose folder Windows can work in: cmd.exe takes no current
+// folder longer than 260 characters.
+std::vector<namesproject> windowsprojects() {
+    std::vector<namesproject> projects;
+    for (const namesproject &project : namesprojects()) {
+        if (project.depth == 0) {
+            projects.push_back(project);
+        }
+    }
+    return projects;
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, WineNames, ::testing::ValuesIn(windowsprojects()),
                          [](const ::testing::TestParamInfo<namesproject> &info) {
                              return std::string(info.param.name);
                          });
