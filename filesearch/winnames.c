@@ -215,13 +215,15 @@ int winname(const char *current, const char *const *nocase, const char *name, ch
 
     int result = WINNAME_FOUND;
     const char *part = whole.bytes + from;
-    while (result == WINNAME_FOUND && *part == '/' && !path.failed && !inside.failed) {
+    while (result == WINNAME_FOUND && *part == '/') {
         ++part;
         size_t size = strcspn(part, "/");
         char *wanted = strndup(part, size);
         part += size;
         size_t length = path.length;
-        addpart(&path, absolute, wanted, size);
+        if (wanted != NULL) {
+            addpart(&path, absolute, wanted, size);
+        }
         if (wanted == NULL || path.failed) {
             result = WINNAME_ASIS;
         } else if (!exists(path.bytes)) {
@@ -242,9 +244,10 @@ int winname(const char *current, const char *const *nocase, const char *name, ch
             }
             free(match);
         }
-        if (result == WINNAME_FOUND) {
-            addpart(&inside, 0, path.bytes + length + (length > 0 || absolute ? 1 : 0),
-                    path.length - length - (length > 0 || absolute ? 1 : 0));
+        if (result == WINNAME_FOUND && !path.failed) {
+            /* The part as found, after the "/" that went before it. */
+            const char *entry = path.bytes + length + (length > 0 || absolute ? 1 : 0);
+            addpart(&inside, 0, entry, strlen(entry));
         }
         free(wanted);
     }

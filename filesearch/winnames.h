@@ -13,9 +13,9 @@
  * system takes works as well as any other.
  *
  * Quillfen's probe uses it, and so does the library that drive C's gcc loads
- * into the cross compiler's processes, which replaces open, stat, opendir and
- * others: this code calls none of them, only faccessat, scandir and the
- * memory functions. */
+ * into the cross compiler's processes, which replaces open, fopen, stat,
+ * access, opendir and others: this code calls none of them. It reaches the
+ * file system through faccessat and scandir alone. */
 #ifndef QUILLFEN_WINNAMES_H
 #define QUILLFEN_WINNAMES_H
 
