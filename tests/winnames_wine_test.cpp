@@ -59,13 +59,9 @@ TEST_P(WineNames, BuildsThroughTheWindowsKit) {
         std::string linuxfolder = linuxtop + "/games/" + project.name;
         fs::create_directories(linuxfolder);
         writeproject(project, linuxfolder);
-        runoptions linuxoptions;
-        linuxoptions.terminal = false;
-        linuxoptions.input = indevnull;
-        runresult linuxrun = runin(QF_QUILLFEN, linuxfolder, linuxoptions);
-        EXPECT_EQ(linuxrun.status, 0) << linuxrun.output;
-        EXPECT_TRUE(readfile(folder + "/main.gba") == readfile(linuxfolder + "/main.gba"))
-            << "the ROMs differ";
+        std::string linux = linuxromin(linuxfolder);
+        ASSERT_FALSE(linux.empty()) << "the Linux Quillfen built no ROM";
+        EXPECT_TRUE(readfile(folder + "/main.gba") == linux) << "the ROMs differ";
         removefolder(linuxtop);
     }
     removefolder(top);
