@@ -97,6 +97,15 @@ inline const std::vector<namesproject> &namesprojects() {
          {"main.c: \"MAIN.C\" and \"Main.c\" differ only in letter case, and Windows does not "
           "tell them apart: rename one of them.\n",
           "Errors were found. The list is above."}},
+        // The header's neighbour is not in its folder: the kit's gba.h is
+        // found, as on Windows, not the project's file of that name.
+        {"NeighbourFromTheKit",
+         {{"main.c", writes("#include \"gfx\\logo.h\"\n", "LOGO")},
+          {"gfx/logo.h", "#include \"gba.h\"\n#define LOGO RGB15(3, 2, 1)\n"},
+          {"gba.h", "#define RGB15(r, g, b) 0x99990000u\n"}},
+         0x443u,
+         {"ROM Built!"},
+         {}},
         // A library folder beside the project's: its header includes its
         // own neighbour, not the project's file of that name.
         {"SiblingFolder",
