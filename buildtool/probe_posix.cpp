@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "probe.h"
 #include "winnames.h"
@@ -16,13 +17,16 @@ int openforprobe(const char *file) { return open(file, O_RDONLY | O_NONBLOCK | O
 std::FILE *openprobe(const char *file) {
     int fd = openforprobe(file);
     if (fd < 0 && errno == ENOENT) {
-        // Found as the compiler finds it: by the name a Windows build finds.
-        char folder[WINNAME_MAX];
-        char found[WINNAME_MAX];
-        if (getcwd(folder, sizeof folder) != nullptr &&
-            winname(folder, folder, file, found) == WINNAME_FOUND) {
+        // Found as the compiler finds it: by the name a Windows build finds,
+        // letter case ignored in the project folder.
+        char *folder = getcwd(nullptr, 0);
+        const char *nocase[] = {folder, nullptr};
+        char *found = nullptr;
+        if (folder != nullptr && winname(folder, nocase, file, &found) == WINNAME_FOUND) {
             fd = openforprobe(found);
         }
+        std::free(found);
+        std::free(folder);
     }
     if (fd < 0) {
         return nullptr;

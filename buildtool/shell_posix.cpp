@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "searchfolders.h"
 #include "shell.h"
 #include "standin.h"
 

@@ -44,10 +44,5 @@ std::string sgrsequence(unsigned short attr);
 // A message line as a terminal shows it: the byte 0x02 becomes U+263B.
 std::string terminaltext(const std::string &text);
 
-// The folders of a PATH value in which programs are looked for: only
-// absolute ones, so that neither an empty entry nor "." ever names the
-// current folder.
-std::vector<std::string> searchfolders(const std::string &path);
-
 // ASCII lower case, for command names.
 std::string lowercase(std::string text);

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "crossexec.h"
-#include "standin.h"
+#include "searchfolders.h"
 
 namespace {
 

@@ -19,13 +19,17 @@ std::string linuxexamplerom() { return linuxrom(QF_EXAMPLE); }
 std::string linuxrom(const std::string &source) {
     std::string folder = makefolder();
     fs::copy_file(source, folder + "/main.c");
+    std::string rom = linuxromin(folder);
+    removefolder(folder);
+    return rom;
+}
+
+std::string linuxromin(const std::string &folder) {
     runoptions options;
     options.terminal = false;
     options.input = indevnull;
     bool built = runin(QF_QUILLFEN, folder, options).status == 0;
-    std::string rom = built ? readfile(folder + "/main.gba") : std::string();
-    removefolder(folder);
-    return rom;
+    return built ? readfile(folder + "/main.gba") : std::string();
 }
 
 std::string windowspath(const std::string &drivec, const std::string &path) {

@@ -14,6 +14,10 @@ std::string linuxexamplerom();
 // The main.gba that the Linux Quillfen builds of this main.c ("" when it fails).
 std::string linuxrom(const std::string &source);
 
+// The main.gba that the Linux Quillfen builds in this project folder ("" when
+// it fails).
+std::string linuxromin(const std::string &folder);
+
 // The Windows name (C:\...) of a path below the Linux folder `drivec` that a
 // Wine prefix has as its drive C.
 std::string windowspath(const std::string &drivec, const std::string &path);

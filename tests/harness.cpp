@@ -328,7 +328,8 @@ std::set<std::string> listing(const std::string &folder) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        std::string name = fs::relative(it->path(), folder, ec).string();
+        // By the names' text: a folder may lie deeper than a path can reach.
+        std::string name = it->path().lexically_relative(folder).string();
         if (it->is_directory(ec) && !it->is_symlink(ec)) {
             name += '/';
         }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "searchfolders.h"
+
 namespace {
 
 struct splitcase {

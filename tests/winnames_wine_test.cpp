@@ -1,17 +1,19 @@
-// The projects of winnames.h through the Windows kit under Wine, with
+// The projects of namesprojects.h through the Windows kit under Wine, with
 // Debian's cross compiler behind it (see debiancross.cpp): each builds, or is
-// refused, as on Linux, and its ROM runs in mGBA.
+// refused, as on Linux, and its ROM runs in mGBA and is byte for byte the one
+// that the Linux Quillfen builds of the same project.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "crossrom.h"
 #include "harness.h"
 #include "mgbarun.h"
-#include "winnames.h"
+#include "namesprojects.h"
 
 namespace fs = std::filesystem;
 
@@ -51,10 +53,33 @@ TEST_P(WineNames, BuildsThroughTheWindowsKit) {
         saysinorder(run.output, project.saidonwine.empty() ? project.said : project.saidonwine))
         << run.output;
     expectbuilt(project, folder);
+    if (project.value != 0) {
+        std::string linuxtop = makefolder();
+        ASSERT_FALSE(linuxtop.empty());
+        std::string linuxfolder = linuxtop + "/games/" + project.name;
+        fs::create_directories(linuxfolder);
+        writeproject(project, linuxfolder);
+        std::string linux = linuxromin(linuxfolder);
+        ASSERT_FALSE(linux.empty()) << "the Linux Quillfen built no ROM";
+        EXPECT_TRUE(readfile(folder + "/main.gba") == linux) << "the ROMs differ";
+        removefolder(linuxtop);
+    }
     removefolder(top);
 }
 
-INSTANTIATE_TEST_SUITE_P(Projects, WineNames, ::testing::ValuesIn(namesprojects()),
+// The projects whose folder Windows can work in: cmd.exe takes no current
+// folder longer than 260 characters.
+std::vector<namesproject> windowsprojects() {
+    std::vector<namesproject> projects;
+    for (const namesproject &project : namesprojects()) {
+        if (project.depth == 0) {
+            projects.push_back(project);
+        }
+    }
+    return projects;
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, WineNames, ::testing::ValuesIn(windowsprojects()),
                          [](const ::testing::TestParamInfo<namesproject> &info) {
                              return std::string(info.param.name);
                          });

@@ -25,7 +25,17 @@ struct namesproject {
     // same as on Linux).
     std::vector<std::string> said;
     std::vector<std::string> saidonwine;
+    // How many characters deep the project folder lies, when deeper than the
+    // longest path the system takes (0: in a folder of the test's own).
+    std::size_t depth = 0;
 };
+
+// The hash of the file names that the FileNameAsWritten project's ROM
+// writes: each name's bytes in turn, times 31 plus the byte.
+constexpr std::uint32_t namehash(const char *name, std::uint32_t hash) {
+    return *name == '\0' ? hash
+                         : namehash(name + 1, hash * 31u + static_cast<unsigned char>(*name));
+}
 
 // A main.c (by whatever name) that writes `value` where the test reads it.
 inline std::string writes(const std::string &includes, const std::string &value) {
@@ -87,12 +97,77 @@ inline const std::vector<namesproject> &namesprojects() {
          {"main.c: \"MAIN.C\" and \"Main.c\" differ only in letter case, and Windows does not "
           "tell them apart: rename one of them.\n",
           "Errors were found. The list is above."}},
-        // The file is there, two folders up, but outside the project.
-        {"ClimbingOutIsNotFollowed",
-         {{"main.c", writes("#include \"..\\..\\secret.h\"\n", "SECRET")},
+        // The header's neighbour is not in its folder: the kit's gba.h is
+        // found, as on Windows, not the project's file of that name.
+        {"NeighbourFromTheKit",
+         {{"main.c", writes("#include \"gfx\\logo.h\"\n", "LOGO")},
+          {"gfx/logo.h", "#include \"gba.h\"\n#define LOGO RGB15(3, 2, 1)\n"},
+          {"gba.h", "#define RGB15(r, g, b) 0x99990000u\n"}},
+         0x443u,
+         {"ROM Built!"},
+         {}},
+        // A library folder beside the project's: its header includes its
+        // own neighbour, not the project's file of that name.
+        {"SiblingFolder",
+         {{"main.c", writes("#include \"..\\lib\\util.h\"\n", "UTIL")},
+          {"../lib/util.h", "#include \"helper.h\"\n#define UTIL (HELPER + 1u)\n"},
+          {"../lib/helper.h", "#define HELPER 0x4400u\n"},
+          {"helper.h", "#define HELPER 0x99990000u\n"}},
+         0x4401u,
+         {"ROM Built!"},
+         {}},
+        // Outside the project the name must match as written: the file is
+        // there, two folders up, as "secret.h".
+        {"ClimbingOutKeepsLetterCase",
+         {{"main.c", writes("#include \"..\\..\\Secret.h\"\n", "SECRET")},
           {"../../secret.h", "#define SECRET 7u\n"}},
          0,
-         {"..\\..\\secret.h: No such file or directory", "Errors were found. The list is above."},
+         {"..\\..\\Secret.h: No such file or directory", "Errors were found. The list is above."},
+         {}},
+        // The kit's header in capitals, as DOS-era tutorials write it, with
+        // no copy of it in the project.
+        {"KitHeaderInCapitals",
+         {{"main.c", writes("#include <GBA.H>\n#include \"Gba.h\"\n", "RGB15(1, 2, 3)")}},
+         0xC41u,
+         {"ROM Built!"},
+         {}},
+        // The C library's headers, the compiler's own, and one in a folder.
+        {"CLibraryHeadersInOtherCase",
+         {{"main.c", writes("#include <String.h>\n#include <StdDef.h>\n#include <Sys\\Types.h>\n"
+                            "struct pair {\n    int first;\n    int second;\n};\n",
+                            "(unsigned int)(strlen(\"quillfen\") + sizeof(ssize_t) * 0x10u +\n"
+                            "        offsetof(struct pair, second) * 0x100u)")}},
+         0x448u,
+         {"ROM Built!"},
+         {}},
+        // A project folder deeper than the longest path that Linux takes.
+        {"DeepFolder",
+         {{"main.c", writes("#include \"GFX\\Logo.H\"\n", "LOGO")},
+          {"gfx/logo.h", "#define LOGO 0x4250u\n"}},
+         0x4250u,
+         {"ROM Built!"},
+         {},
+         4400},
+        // Each header keeps the name it was included by, as with a Windows
+        // GCC: gfx\Logo.H, and its neighbour gfx\parts.h, in the messages,
+        // and in __FILE__ ("gfx\\Logo.H"), whose bytes the ROM hashes; an
+        // assert puts the name in the ROM too.
+        {"FileNameAsWritten",
+         {{"main.c", writes("#include \"gfx\\Logo.H\"\n", "LOGO")},
+          {"gfx/logo.h",
+           "#include \"parts.h\"\n#include <assert.h>\n"
+           "static const char *volatile logofile = __FILE__;\n"
+           "static unsigned int namehash(const char *name, unsigned int hash)\n{\n"
+           "    for (; *name != '\\0'; ++name)\n"
+           "        hash = hash * 31u + (unsigned char)*name;\n"
+           "    return hash;\n}\n"
+           "#define LOGO (assert(logofile[0] == 'g'), namehash(partsfile, namehash(logofile, "
+           "0u)))\n"},
+          {"gfx/parts.h",
+           "#warning the logo's parts\nstatic const char *volatile partsfile = __FILE__;\n"}},
+         namehash("gfx\\parts.h", namehash("gfx\\Logo.H", 0u)),
+         {"In file included from gfx\\Logo.H:1,",
+          "gfx\\parts.h:1:2: warning: #warning the logo's parts", "ROM Built!"},
          {}},
     };
     return projects;
