@@ -190,6 +190,13 @@ inroot() {
   chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TMPDIR=/tmp \
     jobs="$(nproc)" bash -euo pipefail -c "$1" </dev/null
 }
+# The root's build folder is this clone's: what another clone (another
+# worktree, an older clone) built there goes first, since make tools judge by
+# file times and would take the other clone's newer objects for this one's.
+if [ "$(cat "$root/build/.quillfen-source" 2>/dev/null || true)" != "$top" ]; then
+  find "$root/build" -mindepth 1 -delete
+  printf '%s\n' "$top" >"$root/build/.quillfen-source"
+fi
 SECONDS=0
 inroot 'cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build /build'
