@@ -2,8 +2,13 @@
 // in mGBA: each pattern of the GCC 3 days does what its author meant, and
 // what the user sees of the compile is GCC's own output.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -243,6 +248,95 @@ INSTANTIATE_TEST_SUITE_P(Table, OldCases, ::testing::ValuesIn(oldcases()),
                          [](const ::testing::TestParamInfo<oldcase> &info) {
                              return std::string(info.param.name);
                          });
+
+// Links planted in the project under every name the compile has used (a
+// cloned repository can carry them) are neither followed nor removed: the
+// temporary files live in a folder of the compile's own, which is gone at
+// the end; the object replaces a link of its name.
+TEST_F(OldPrograms, PlantedLinksChangeNothingOutsideTheProject) {
+    const std::string outside = makefolder();
+    const std::string victim = outside + "/victim";
+    const std::string temporary = makefolder();
+    writefile(victim, "not to be changed\n");
+    const char *const planted[] = {"main.o.qf-pass.i", "main.o.qf-pass.o", "main.c.qf-proto.c",
+                                   "main.o"};
+    const char *const old = std::getenv("TMPDIR");
+    const std::string before = old != nullptr ? old : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    for (const char *fixture : {"vcount", "latecall"}) {
+        writefile(folder + "/main.c", readfile(std::string(QF_ROMS "/") + fixture + ".c"));
+        for (const char *name : planted) {
+            std::filesystem::create_symlink(victim, folder + "/" + name);
+        }
+        runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+        EXPECT_EQ(compiled.status, 0) << fixture << ": " << compiled.output;
+        EXPECT_EQ(readfile(victim), "not to be changed\n") << fixture;
+        EXPECT_FALSE(std::filesystem::is_symlink(folder + "/main.o")) << fixture;
+        for (const char *name : planted) {
+            const bool link = std::filesystem::is_symlink(folder + "/" + name);
+            EXPECT_EQ(link, std::string(name) != "main.o") << fixture << ": " << name;
+            std::filesystem::remove(folder + "/" + name);
+        }
+        EXPECT_EQ(listing(temporary), std::set<std::string>{}) << fixture;
+    }
+    if (old != nullptr) {
+        setenv("TMPDIR", before.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    removefolder(temporary);
+    removefolder(outside);
+}
+
+// Ended by SIGTERM or SIGHUP mid-compile, the kit's gcc ends its compilers
+// with it and leaves nothing: no temporary folder, no object written later.
+TEST_F(OldPrograms, EndedBySigtermOrSighupItEndsItsCompilersAndLeavesNothing) {
+    // A source that takes a while at -O3, with something to rewrite.
+    std::string slow = "#define REG_VCOUNT (*(unsigned short *)0x4000006)\n";
+    for (int i = 0; i < 600; ++i) {
+        slow += "int f" + std::to_string(i) +
+                "(int *a, int n) { int s = 0; for (int k = 0; k < n; "
+                "k++) s += a[k] * " +
+                std::to_string(i) + " ^ (s >> 3); return s; }\n";
+    }
+    slow += "int main(void) { while (REG_VCOUNT < 160); return 0; }\n";
+    writefile(folder + "/main.c", slow);
+    const std::string temporary = makefolder();
+    for (int signal : {SIGTERM, SIGHUP}) {
+        std::vector<std::string> args = {devkit + "/bin/gcc"};
+        args.insert(args.end(), compile.begin(), compile.end());
+        std::vector<char *> argv;
+        for (std::string &arg : args) {
+            argv.push_back(&arg[0]);
+        }
+        argv.push_back(nullptr);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("TMPDIR", temporary.c_str(), 1);
+            if (chdir(folder.c_str()) != 0) {
+                _exit(127);
+            }
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        ASSERT_GT(child, 0);
+        // Once its private folder is there, the compilers run.
+        for (int waited = 0; waited < 5000 && listing(temporary).empty(); waited += 10) {
+            usleep(10000);
+        }
+        EXPECT_FALSE(listing(temporary).empty()) << "no temporary folder while compiling";
+        usleep(200000);
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(listing(temporary), std::set<std::string>{});
+        // A compiler that went on would write main.o within this time.
+        sleep(3);
+        EXPECT_EQ(listing(folder), std::set<std::string>{"main.c"}) << signal;
+    }
+    removefolder(temporary);
+}
 
 // The examples touch no fixed address through a plain pointer: their
 // objects are those of a plain compile, whether the rewrite finds nothing
