@@ -198,11 +198,11 @@ TEST(Rewrite, EditsNestRepeatOnOneLineAndDropOut) {
     // replaced and something put before `b`.
     const std::size_t call = find(c, "f");
     const int outer = r.add(construct::sram, call, call + 5);
-    r.replace(
-        outer, call, call + 6,
-        {text("W("), tokens(call, call + 6), text(" | "), tokens(call + 2, call + 5), text(")")});
+    r.replace(outer, call, call + 6,
+              {literal("W("), original(call, call + 6), literal(" | "),
+               original(call + 2, call + 5), literal(")")});
     const int inner = r.add(construct::access, call + 2, call + 2);
-    r.replace(inner, call + 2, call + 3, {text("A")});
+    r.replace(inner, call + 2, call + 3, {literal("A")});
     const int before = r.add(construct::delay, call + 4, call + 4);
     r.before(before, call + 4, "B");
     std::vector<bool> dropped;
@@ -212,7 +212,7 @@ TEST(Rewrite, EditsNestRepeatOnOneLineAndDropOut) {
     EXPECT_EQ(render(r, dropped, "P\n"), "# 0 \"main.c\"\nP\nx = f(A,\n Bb);\ny;\n");
     // An edit that crosses another's boundary is dropped with its construct.
     const int crossing = r.add(construct::access, call + 4, call + 6);
-    r.replace(crossing, call + 4, call + 8, {text("C")});
+    r.replace(crossing, call + 4, call + 8, {literal("C")});
     dropped.assign(4, false);
     EXPECT_EQ(render(r, dropped, ""), "# 0 \"main.c\"\nx = W(f(A,\n Bb) | A,  Bb);\ny;\n");
     EXPECT_TRUE(dropped[static_cast<std::size_t>(crossing)]);

@@ -249,6 +249,18 @@ INSTANTIATE_TEST_SUITE_P(Table, OldCases, ::testing::ValuesIn(oldcases()),
                              return std::string(info.param.name);
                          });
 
+// -ogame.o written joined, as other callers of the kit's gcc write it: the
+// same rewritten object as with -o game.o, not the plain one.
+TEST_F(OldPrograms, AJoinedOutputNameGetsTheRewriteToo) {
+    writefile(folder + "/main.c", readfile(QF_ROMS "/vcount.c"));
+    ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, {"-c", "-O3", "-ogame.o", "main.c"}).status, 0);
+    ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, {"-c", "-O3", "-o", "split.o", "main.c"}).status,
+              0);
+    ASSERT_EQ(plaingcc(folder, {"-c", "-O3", "-o", "plain.o", "main.c"}).status, 0);
+    EXPECT_TRUE(readfile(folder + "/game.o") == readfile(folder + "/split.o"));
+    EXPECT_FALSE(readfile(folder + "/game.o") == readfile(folder + "/plain.o"));
+}
+
 // Links planted in the project under every name the compile has used (a
 // cloned repository can carry them) are neither followed nor removed: the
 // temporary files live in a folder of the compile's own, which is gone at

@@ -23,7 +23,7 @@ void rewrite::before(int owner, std::size_t i, std::string what) {
     if (at > 0 && !what.empty() && wordchar(c->text[at - 1]) && wordchar(what[0])) {
         what.insert(0, " ");
     }
-    edits.push_back({at, at, {text(std::move(what))}, owner});
+    edits.push_back({at, at, {literal(std::move(what))}, owner});
 }
 
 void rewrite::after(int owner, std::size_t i, std::string what) {
@@ -31,20 +31,20 @@ void rewrite::after(int owner, std::size_t i, std::string what) {
     if (at < c->text.size() && !what.empty() && wordchar(c->text[at]) && wordchar(what.back())) {
         what += " ";
     }
-    edits.push_back({at, at, {text(std::move(what))}, owner});
+    edits.push_back({at, at, {literal(std::move(what))}, owner});
 }
 
 void rewrite::replace(int owner, std::size_t first, std::size_t last, std::vector<piece> pieces) {
     edits.push_back({c->tokens[first].begin, c->tokens[last - 1].end, std::move(pieces), owner});
 }
 
-piece text(std::string what) {
+piece literal(std::string what) {
     piece p;
     p.text = std::move(what);
     return p;
 }
 
-piece tokens(std::size_t first, std::size_t last) {
+piece original(std::size_t first, std::size_t last) {
     piece p;
     p.first = first;
     p.last = last;

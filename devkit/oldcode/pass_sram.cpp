@@ -113,8 +113,8 @@ void sramaccesses(program &p) {
             }
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
             p.r.replace(id, b, to,
-                        {text(open), tokens(first, last), text("); " + temporary + " = ("),
-                         tokens(e + 1, to), text("); " + store + val + "; }))")});
+                        {literal(open), original(first, last), literal("); " + temporary + " = ("),
+                         original(e + 1, to), literal("); " + store + val + "; }))")});
         } else if (compoundoperator(t)) {
             const std::size_t to = assignmentend(c, e + 1);
             if (to == e + 1) {
@@ -122,31 +122,31 @@ void sramaccesses(program &p) {
             }
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
             p.r.replace(id, b, to,
-                        {text(open), tokens(first, last),
-                         text("); " + temporary + "; " + load + val + " " + t + " ("),
-                         tokens(e + 1, to), text("); " + store + val + "; }))")});
+                        {literal(open), original(first, last),
+                         literal("); " + temporary + "; " + load + val + " " + t + " ("),
+                         original(e + 1, to), literal("); " + store + val + "; }))")});
         } else if (t == "++" || t == "--") {
             p.r.constructs[static_cast<std::size_t>(id)].last = e;
             p.r.replace(
                 id, b, e + 1,
-                {text(open), tokens(first, last),
-                 text("); " + temporary + "; " + load + "__typeof__((0, *" + ptr + ")) __qf_o" + n +
-                      " = " + val + t + "; " + store + "__qf_o" + n + "; }))")});
+                {literal(open), original(first, last),
+                 literal("); " + temporary + "; " + load + "__typeof__((0, *" + ptr + ")) __qf_o" +
+                         n + " = " + val + t + "; " + store + "__qf_o" + n + "; }))")});
         } else if (b > 0 && (c.is(b - 1, "++") || c.is(b - 1, "--")) && unary(p, b - 1)) {
             const std::string op(c.at(b - 1));
             p.r.constructs[static_cast<std::size_t>(id)].first = b - 1;
-            p.r.replace(
-                id, b - 1, e,
-                {text(open), tokens(first, last),
-                 text("); " + temporary + "; " + load + op + val + "; " + store + val + "; }))")});
+            p.r.replace(id, b - 1, e,
+                        {literal(open), original(first, last),
+                         literal("); " + temporary + "; " + load + op + val + "; " + store + val +
+                                 "; }))")});
         } else {
             // A read; an array is its address.
             p.r.replace(
                 id, b, e,
-                {text(open), tokens(first, last),
-                 text("); __builtin_choose_expr(!__builtin_types_compatible_p(__typeof__(*" + ptr +
-                      "), __typeof__((0, *" + ptr + "))), *" + ptr + ", ({ " + temporary + "; " +
-                      load + val + "; })); }))")});
+                {literal(open), original(first, last),
+                 literal("); __builtin_choose_expr(!__builtin_types_compatible_p(__typeof__(*" +
+                         ptr + "), __typeof__((0, *" + ptr + "))), *" + ptr + ", ({ " + temporary +
+                         "; " + load + val + "; })); }))")});
         }
     }
 }

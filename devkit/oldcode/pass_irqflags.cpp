@@ -162,6 +162,6 @@ void irqflags(program &p) {
         const std::string name(c.at(i));
         const int owner = p.r.add(construct::irqflag, i, i);
         p.r.replace(owner, i, i + 1,
-                    {text("(*(volatile __typeof__(" + name + ") *)&" + name + ")")});
+                    {literal("(*(volatile __typeof__(" + name + ") *)&" + name + ")")});
     }
 }

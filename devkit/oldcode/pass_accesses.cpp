@@ -93,7 +93,7 @@ void volatilecast(program &p, int owner, std::size_t i) {
         return;
     }
     p.r.replace(owner, i, close + 1,
-                {text("(volatile __typeof__(*("), tokens(i + 1, close), text(")0) *)")});
+                {literal("(volatile __typeof__(*("), original(i + 1, close), literal(")0) *)")});
 }
 
 // Whether [b, e) is a pointer to a constant hardware address: a cast of it,
@@ -174,9 +174,9 @@ void reach(program &p, std::size_t b, std::size_t e) {
         return;
     }
     const int owner = p.r.add(construct::access, start, last - 1);
-    p.r.replace(
-        owner, b, e,
-        {text("((volatile __typeof__(*("), tokens(b, e), text(")) *)("), tokens(b, e), text("))")});
+    p.r.replace(owner, b, e,
+                {literal("((volatile __typeof__(*("), original(b, e), literal(")) *)("),
+                 original(b, e), literal("))")});
 }
 
 }  // namespace

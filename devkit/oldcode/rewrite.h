@@ -59,5 +59,5 @@ struct rewrite {
 std::string render(const rewrite &r, std::vector<bool> &dropped, std::string_view prologue);
 
 // Convenience for pieces.
-piece text(std::string what);
-piece tokens(std::size_t first, std::size_t last);
+piece literal(std::string what);
+piece original(std::size_t first, std::size_t last);

@@ -36,7 +36,7 @@ void inlines(program &p) {
         }
         if (written != none && inlined && !gnu) {
             const int owner = p.r.add(construct::inlined, d.name, d.name);
-            p.r.replace(owner, written, written + 1, {text("")});
+            p.r.replace(owner, written, written + 1, {literal("")});
         }
     }
 }

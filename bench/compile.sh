@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# What the compile step costs: drive C's gcc (the compile as written beside
+# a preprocessing, the rewrite, and a second compile of the rewritten text
+# where it changes anything) against plain arm-none-eabi-gcc with the same
+# options and nothing else (tests/plaingcc), for sources of every size, with
+# and without something to rewrite, and writes the section "What the compile
+# step costs" of bench/results.md (the rest of the file stays as it is). Not
+# part of the tests: run it by hand on a quiet machine,
+#   bench/compile.sh
+# It takes a few minutes; the goal is at most 1.10 times plain GCC for a
+# source that needs no rewrite, 1.5 times for one that does.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+scripts/setup.sh tests hyperfine jq
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
+cmake --build build --target devkit_gcc devkit_lib plaingcc >/dev/null
+kit=$top/build/share/quillfen/drive_c/devkitadv/bin/gcc
+plain=$top/build/tests/plaingcc
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A header of N pixels (a game's graphics: 16-bit numbers, ten a line).
+pixels() {
+  awk -v n="$1" 'BEGIN {
+    srand(1); printf "const unsigned short pixels[%d] = {\n", n
+    for (i = 0; i < n; i++) printf "0x%04X,%s", int(rand() * 65536), (i % 10 == 9 ? "\n" : " ")
+    print "};" }'
+}
+wait='#define REG_VCOUNT (*(unsigned short *)0x4000006)
+int main(void) {
+    while (REG_VCOUNT < 160);
+    return pixels[REG_VCOUNT];
+}'
+nowait='int main(void) { return pixels[3]; }'
+pixels 50000 >"$work/small.h"
+pixels 800000 >"$work/large.h"
+for size in small large; do
+  printf '#include "%s.h"\n%s\n' "$size" "$wait" >"$work/$size-wait.c"
+  printf '#include "%s.h"\n%s\n' "$size" "$nowait" >"$work/$size-plain.c"
+done
+# Two thousand functions and a table of 20,000 numbers, and one wait.
+awk 'BEGIN {
+  srand(2); print "#define REG_VCOUNT (*(unsigned short *)0x4000006)"
+  printf "const int table[20000] = {"
+  for (i = 0; i < 20000; i++) printf "%d%s", int(rand() * 1000), (i < 19999 ? "," : "};\n")
+  for (i = 0; i < 2000; i++)
+    printf "int f%d(int x) { int s = 0; for (int k = 0; k < x; k++) s += table[k * %d] ^ %d; " \
+      "return s + (x > 3 ? f%d(x - 1) : 0); }\n", i, i % 7 + 1, i, (i > 0 ? i - 1 : 0)
+  print "int main(void) { while (REG_VCOUNT < 160); return f1999(5); }" }' >"$work/functions.c"
+cp examples/bounce/main.c "$work/bounce.c"
+cp tests/roms/vcount.c "$work/vcount.c"
+
+sources=(bounce small-plain large-plain vcount small-wait large-wait functions)
+what=("examples/bounce (nothing to rewrite)" "a 350 KB header of pixels, nothing to rewrite"
+  "a 5.6 MB header of pixels, nothing to rewrite" "tests/roms/vcount.c (rewritten)"
+  "one wait and a 350 KB header of pixels" "one wait and a 5.6 MB header of pixels"
+  "2,000 functions, a table of 20,000 numbers, one wait")
+section=$work/section.md
+{
+  echo "## What the compile step costs"
+  echo
+  echo "Made by \`bench/compile.sh\` on $(date +%Y-%m-%d) with $(arm-none-eabi-gcc --version | head -1), $(nproc) cores."
+  echo
+  echo "Median wall time of \`gcc -c -O3 -mthumb-interwork main.c\` through drive C's gcc against plain"
+  echo "\`arm-none-eabi-gcc\` with the same options (goal: 1.10 times for a source with nothing to"
+  echo "rewrite, 1.5 times for one that is rewritten and compiled a second time):"
+  echo
+  echo "| source | plain GCC | drive C's gcc | times |"
+  echo "|---|---|---|---|"
+} >"$section"
+for i in "${!sources[@]}"; do
+  name=${sources[$i]}
+  runs=$([ "$name" = functions ] && echo 5 || echo 20)
+  (cd "$work" && hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$name.json" \
+    "$plain -c -O3 -mthumb-interwork $name.c -o plain.o" \
+    "$kit -c -O3 -mthumb-interwork $name.c -o kit.o" >/dev/null)
+  a=$(jq '.results[0].median' "$work/$name.json")
+  b=$(jq '.results[1].median' "$work/$name.json")
+  awk -v w="${what[$i]}" -v a="$a" -v b="$b" \
+    'BEGIN { printf "| %s | %.0f ms | %.0f ms | %.2f |\n", w, a * 1000, b * 1000, b / a }' >>"$section"
+done
+{
+  echo
+  echo "A source with nothing to rewrite is compiled once, beside its preprocessing; a rewritten one"
+  echo "waits for the preprocessing before its second compile starts, so a small source pays a"
+  echo "preprocessing run (about 10 ms) on top of one compile."
+} >>"$section"
+bench/section.sh "$section"
+cat "$section"
