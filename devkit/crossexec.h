@@ -51,6 +51,9 @@ int waitcross(crossjob &job);
 // end, with signal `how`. Safe in a signal handler.
 void endcross(int how);
 
+// Ends every such tool with signal `how` and waits for them all.
+void reapcross(int how);
+
 // Writes what a tool said to standard error byte for byte: its line ends
 // are its own, on Windows too.
 void passon(const std::string &said);

@@ -223,6 +223,19 @@ void endcross(int how) {
     }
 }
 
+void reapcross(int how) {
+    endcross(how);
+    for (volatile pid_t &slot : running) {
+        const pid_t child = slot;
+        if (child > 0) {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            slot = 0;
+        }
+    }
+}
+
 void passon(const std::string &said) {
     std::fflush(stderr);
     std::fwrite(said.data(), 1, said.size(), stderr);

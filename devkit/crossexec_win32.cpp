@@ -333,6 +333,8 @@ void endcross(int) {
     }
 }
 
+void reapcross(int how) { endcross(how); }
+
 void passon(const std::string &said) {
     std::fflush(stderr);
     const int mode = _setmode(_fileno(stderr), _O_BINARY);

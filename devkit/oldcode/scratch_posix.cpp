@@ -36,22 +36,8 @@ void onending(int signal) {
 }  // namespace
 
 bool makescratch(std::string &folder) {
-    const char *temporary = std::getenv("TMPDIR");
-    for (const std::string &base :
-         {std::string(temporary != nullptr && temporary[0] == '/' ? temporary : ""),
-          std::string("/tmp")}) {
-        if (base.empty()) {
-            continue;
-        }
-        std::string name = base + "/quillfen-XXXXXX";
-        if (mkdtemp(&name[0]) != nullptr) {
-            made = folder = name;
-            break;
-        }
-    }
-    if (made.empty()) {
-        return false;
-    }
+    // The signals are noted before the folder exists: it is never there
+    // without someone to remove it.
     struct sigaction note = {};
     note.sa_handler = onending;
     sigemptyset(&note.sa_mask);
@@ -63,7 +49,21 @@ bool makescratch(std::string &folder) {
         }
     }
     handling = true;
-    return true;
+    const char *temporary = std::getenv("TMPDIR");
+    for (const std::string &base :
+         {std::string(temporary != nullptr && temporary[0] == '/' ? temporary : ""),
+          std::string("/tmp")}) {
+        if (base.empty()) {
+            continue;
+        }
+        std::string name = base + "/quillfen-XXXXXX";
+        if (mkdtemp(&name[0]) != nullptr) {
+            made = folder = name;
+            return true;
+        }
+    }
+    removescratch();
+    return false;
 }
 
 void removescratch() {
@@ -85,6 +85,8 @@ void endifasked() {
     if (signal == 0) {
         return;
     }
+    // A tool started after the signal came has not been told yet.
+    reapcross(signal);
     removescratch();
     struct sigaction plain = {};
     plain.sa_handler = SIG_DFL;
