@@ -233,15 +233,17 @@ partcsmith() {
   local options=(--quiet --concise --max-funcs 5 --max-array-dim 2 --max-array-len-per-dim 4
     --max-struct-fields 5 --max-block-depth 3)
   rm -rf "$dir" && mkdir -p "$dir"
-  # Programs that end: csmith's may loop for hours. The first seeds whose
-  # program, built for this machine, ends within a second.
+  # Programs for the GBA's sizes (csmith reads them from platform.info in
+  # the folder it runs in) that end: csmith's may loop for hours. The first
+  # seeds whose program, built for this machine, ends within a second.
   echo "== csmith: choosing $count programs that end" >&2
   local seed=0 found=0 tried=0
   : >"$dir/seeds"
   while [ "$found" -lt "$count" ]; do
     # shellcheck disable=SC2016
     seq $((seed + 1)) $((seed + 4 * jobs)) | xargs -P "$jobs" -I{} sh -c '
-      d=$0/{}; mkdir -p "$d"
+      d=$0/{}; mkdir -p "$d" && cd "$d" &&
+      printf "integer size = 4\npointer size = 4\n" >platform.info &&
       csmith --seed {} "$@" >"$d/main.c" 2>/dev/null &&
         cc -w -O1 -I/usr/include/csmith "$d/main.c" -o "$d/host" 2>/dev/null &&
         timeout 1 "$d/host" >/dev/null 2>&1 && touch "$d/ends"
@@ -337,8 +339,8 @@ partsram() {
   rm -rf "$dir" && mkdir -p "$dir"
   : >"$list"
   for s in $(seq 1 "$count"); do
-    mkdir -p "$dir/$s/kit" "$dir/$s/plain" "$dir/$s/o0" "$dir/$s/control"
-    bench/peers/sramgen.py "$s" "$dir/$s/kit/main.c" "$dir/$s/plain/main.c"
+    mkdir -p "$dir/$s/kit" "$dir/$s/plain" "$dir/$s/o0" "$dir/$s/control" "$dir/$s/host"
+    bench/peers/sramgen.py "$s" "$dir/$s/kit/main.c" "$dir/$s/plain/main.c" "$dir/$s/host/main.c"
     # The reference once more without optimisation: a program whose output
     # changes with the optimisation is not defined C, and would judge nothing.
     cp "$dir/$s/plain/main.c" "$dir/$s/o0/main.c"
@@ -349,8 +351,15 @@ partsram() {
     printf 'kit %s\nplain %s\nplain %s\nkit %s\n' "$dir/$s/kit" "$dir/$s/plain" "$dir/$s/o0" \
       "$dir/$s/control" >>"$list"
   done
-  echo "== SRAM: $count programs, each built and run four times" >&2
+  echo "== SRAM: $count programs, each built and run four times, and on this machine" >&2
   runall "$frames" "$list"
+  # The reference on this machine as well, with GCC's checks of undefined
+  # behaviour: another compiler's view of the same C.
+  # shellcheck disable=SC2016
+  seq 1 "$count" | xargs -P "$jobs" -I{} sh -c 'cd "$0/{}/host" &&
+    cc -w -O2 -fwrapv -fno-strict-aliasing -funsigned-char -fsanitize=undefined,float-cast-overflow \
+      -fno-sanitize-recover=all main.c -o main >build.log 2>&1 && ./main >main.out 2>>build.log &&
+    echo pass >status || echo fail >status' "$dir"
 
   local results=$work/sram.results
   : >"$results"
@@ -360,7 +369,8 @@ partsram() {
     [ "$(outcome "$dir/$s/control")" = pass ] && cmp -s <(grep '^log ' "$dir/$s/control/main.run") \
       <(grep '^log ' "$dir/$s/plain/main.run") && control=agrees
     if [ "$b" != pass ] || [ "$c" != pass ] || ! cmp -s <(grep '^log ' "$dir/$s/plain/main.run") \
-      <(grep '^log ' "$dir/$s/o0/main.run"); then
+      <(grep '^log ' "$dir/$s/o0/main.run") || [ "$(cat "$dir/$s/host/status")" != pass ] ||
+      ! cmp -s <(sed -n 's/^log //p' "$dir/$s/plain/main.run") "$dir/$s/host/main.out"; then
       verdict="reference unsure"
     elif [ "$a" != pass ]; then
       verdict="kit: $a"
@@ -390,8 +400,10 @@ partsram() {
     echo "its reference: the same program built by \`tests/plaingcc\` (the kit's options, no compile step)"
     echo "where every SRAM address is that of an ordinary byte array in EWRAM, so with C's own meaning;"
     echo "both print every variable and the 256 bytes of save memory, byte by byte, to mGBA's log."
-    echo "The reference is built at -O3 and at -O0 as well: a program whose two references differ"
-    echo "would not be defined C and counts as *reference unsure* (the generator's fault, not the kit's)."
+    echo "The reference is also built at -O0, and for this machine (x86-64, \`long\` spelled \`int\`,"
+    echo "\`-funsigned-char\`) with GCC's undefined behaviour sanitizer (\`-fsanitize=undefined,float-cast-overflow\`):"
+    echo "a program whose references do not all print the same, or that the sanitizer stops, would not"
+    echo "be defined C and counts as *reference unsure* (the generator's fault, not the kit's)."
     echo "As a check of the comparison itself, the reference is also built through the kit, which"
     echo "finds no SRAM in it: that build agrees with the reference for"
     echo "$(awk -F'\t' '$4 == "agrees"' "$results" | wc -l) of the $count programs."

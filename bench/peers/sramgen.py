@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a random program of ordinary save code, in two forms:
 
-    sramgen.py SEED KIT.c REFERENCE.c
+    sramgen.py SEED KIT.c REFERENCE.c [HOST.c]
 
 The program saves and loads values and structs of mixed types to SRAM
 through constant addresses, in the spellings that programs of the GCC 3 days
@@ -13,7 +13,8 @@ save bytes to the debug log. KIT.c is that program for the kit, with SRAM at
 0x0E000000. REFERENCE.c is the same program whose save memory is an ordinary
 byte array in EWRAM: every SRAM address in it is that array's, so that plain
 GCC builds it with C's own meaning. The two print the same lines when the
-kit keeps C's meaning.
+kit keeps C's meaning. HOST.c is the reference for a 64-bit machine (long
+spelled int), to be checked there with GCC's undefined behaviour sanitizer.
 
 The program stays within defined C: every address is aligned for its type,
 no value is converted to a type that cannot hold it (the generator follows the
@@ -23,6 +24,7 @@ overflow wraps in both builds (-fwrapv is one of the kit's options).
 """
 
 import random
+import re
 import sys
 
 SIZE = 0x100  # bytes of save memory used: two halves of 0x80
@@ -246,9 +248,17 @@ class Program:
             found = [p for p in found if p[3] == sram]
         return found
 
-    def readable(self, place):
+    def readable(self, place, target=None):
+        """Whether the place may be read for a value of type target (None:
+        for arithmetic): a _Bool only when it holds 0 or 1; a floating-point
+        value that may be a NaN only to be copied as it is, since C leaves
+        a NaN's bits after arithmetic or a conversion open."""
         key, t = place[0], place[1]
-        return t != "bool" or self.state[key] is True
+        if t == "bool":
+            return self.state[key] is True
+        if t in FLOATS and self.state[key] is None:
+            return target == t
+        return True
 
     def valueof(self, place):
         key, t = place[0], place[1]
@@ -259,9 +269,9 @@ class Program:
         """A constant, or a place read (in SRAM when sram says so): its text,
         its type, its range."""
         r = self.r
-        options = [p for p in self.places(sram) if self.readable(p)]
+        options = [p for p in self.places(sram) if self.readable(p, target)]
         if sram is not True and r.random() < 0.25 or not options:
-            return self.constant(target if r.random() < 0.7 else
+            return self.constant(target if target and r.random() < 0.7 else
                                  r.choice(["s32", "u8", "float", "u16"]))
         p = r.choice(options)
         return p[2](), p[1], self.valueof(p)
@@ -270,11 +280,11 @@ class Program:
         """A value for a place of type target: a leaf, or two joined."""
         r = self.r
         for _ in range(20):
-            a = self.leaf(target, sram)
             if r.random() < 0.6:
-                text, t, value = a
+                text, t, value = self.leaf(target, sram)
             else:
-                b = self.leaf(target)
+                a = self.leaf(None, sram)
+                b = self.leaf(None)
                 ops = ["+", "-", "*"]
                 if a[1] not in FLOATS and b[1] not in FLOATS:
                     ops += ["&", "|", "^"]
@@ -293,7 +303,8 @@ class Program:
 
     def assign(self, key, t, value):
         if t in FLOATS:
-            self.state[key] = value
+            # An integer converted may round up or down.
+            self.state[key] = value and widen(value)
         elif t == "bool":
             self.state[key] = True
 
@@ -324,7 +335,9 @@ class Program:
                 self.state[lhs[0]] = interval(op[0], self.state[lhs[0]], rv)
                 return ["%s %s %s;" % (lhs[2](), op, rhs)]
             if t == "bool":
-                rhs, _, _ = self.leaf("u8")
+                rhs, rt, _ = self.leaf("u8")
+                if rt in FLOATS:
+                    rhs = "1"
                 return ["%s %s %s;" % (lhs[2](), r.choice(["+=", "|=", "&="]), rhs)]
             op = r.choice(["+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="])
             if op in ("/=", "%="):
@@ -341,8 +354,10 @@ class Program:
                 rhs = rhs or "5"
             return ["%s %s %s;" % (lhs[2](), op, rhs)]
         if kind == "step":
-            lhs = r.choice([p for p in self.places(sram=True) if p[1] != "bool" or
-                            self.readable(p)])
+            steppable = [p for p in self.places(sram=True) if self.readable(p)]
+            if not steppable:
+                return self.statement(depth)
+            lhs = r.choice(steppable)
             op = r.choice(["++", "--"]) if lhs[1] != "bool" else "++"
             if lhs[1] in FLOATS:
                 self.state[lhs[0]] = interval("+", self.state[lhs[0]], (-1, 1))
@@ -380,7 +395,8 @@ class Program:
             self.temps += 1
             text, _, value = self.expression(t, sram=True)
             self.vars.append((name, t))
-            self.state[("var", name)] = value if t in FLOATS else True
+            self.state[("var", name)] = True
+            self.assign(("var", name), t, value)
             return ["%s %s = %s;" % (self.spell(t), name, text)]
         if kind == "if":
             cond = [p for p in self.places(sram=True) if self.readable(p)]
@@ -427,7 +443,7 @@ class Program:
                 "typedef signed long long s64;", ""]
         if reference:
             out += ["static unsigned char save_area[0x%X] __attribute__((aligned(8)));" % SIZE,
-                    "#define SRAM_ADDRESS ((unsigned long)save_area)",
+                    "#define SRAM_ADDRESS ((__UINTPTR_TYPE__)save_area)",
                     "#define SRAM ((%s *)save_area)" % self.bytetype,
                     "#define MEM_SRAM SRAM_ADDRESS"]
         else:
@@ -513,7 +529,12 @@ def interval(op, a, b):
         return None
     if max(abs(lo), abs(hi)) > 1e30:
         return None
-    # Rounding on the way: a little room either side.
+    return widen((lo, hi))
+
+
+def widen(value):
+    """A range with room either side for the rounding on the way."""
+    lo, hi = value
     return (lo - abs(lo) * 1e-3 - 1, hi + abs(hi) * 1e-3 + 1)
 
 
@@ -533,7 +554,17 @@ def merge(a, b):
     return out
 
 
+def forhost(text):
+    """The reference for a 64-bit host, whose long is 64 bits: the GBA's
+    32-bit long spelled int, so that the program means the same there."""
+    text = re.sub(r"\blong long\b", "LONG_LONG", text)
+    text = re.sub(r"\blong\b", "int", text)
+    return text.replace("LONG_LONG", "long long")
+
+
 def main():
+    if len(sys.argv) not in (4, 5):
+        sys.exit("Usage: sramgen.py SEED KIT.c REFERENCE.c [HOST.c]")
     seed = int(sys.argv[1])
     program = Program(seed)
     program.generate(program.r.randint(18, 30))
@@ -541,6 +572,9 @@ def main():
         f.write(program.render(False))
     with open(sys.argv[3], "w") as f:
         f.write(program.render(True))
+    if len(sys.argv) == 5:
+        with open(sys.argv[4], "w") as f:
+            f.write(forhost(program.render(True)))
 
 
 if __name__ == "__main__":
