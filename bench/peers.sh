@@ -67,6 +67,12 @@ runall() {
   done <"$2" | xargs -P "$jobs" -n 20 "$PEERS_RUN" "$1" || true
 }
 
+# took: the line of a section that says how long its part ran.
+took() {
+  echo "The part took $SECONDS s on this machine ($(nproc) cores, $jobs builds and runs at a time;"
+  echo "load average $(cut -d' ' -f1 /proc/loadavg) at its end, other work included)."
+}
+
 # outcome DIR: pass, fail (N), abort, no end, compile, link, or run (mGBA
 # did not run the ROM).
 outcome() {
@@ -166,12 +172,13 @@ partgcc() {
     echo "Made by \`bench/peers.sh gcc\` on $today. GCC's own run tests from Debian's"
     echo "\`gcc-12-source\` ($(basename "$tarball")): \`gcc.c-torture/execute/*.c\` and the tests of"
     echo "\`gcc.dg/torture/*.c\` that say \`dg-do run\`. Each is built at -O3 with its own"
-    echo "\`dg-options\` (and \`-w\` for the execute tests, as GCC's harness has it), $way,"
+    echo "\`dg-options\` (and \`-w\` for the execute tests, as GCC's harness has it, and \`-iquote\` of"
+    echo "the test's folder for the headers it includes), $way,"
     echo "at most $frames frames (20 s of the console's time). A test passes when it ends with status 0."
     echo
     echo "| tests | way | built | passed | failed | aborted | no end | compile fails | link fails |"
     echo "|---|---|---|---|---|---|---|---|---|"
-    local s w column
+    local s w
     for s in execute torture all; do
       for w in 3 4; do
         awk -F'\t' -v s="$s" -v c="$w" '
@@ -195,10 +202,13 @@ partgcc() {
     echo
     echo "Better (passes with (a), not with (b)): ${better:-none}."
     echo
+    local changed
+    changed=$(awk -F'\t' '$5 == "differ" && $3 != "compile" && $4 != "compile" { printf "%s`%s/%s`", sep, $1, $2; sep = ", " }' "$results")
     echo "The compile step changed the object of $(awk -F'\t' '$5 == "differ" && $3 != "compile" && $4 != "compile"' "$results" | wc -l)"
-    echo "of the $(awk -F'\t' '$3 != "compile" && $4 != "compile"' "$results" | wc -l) tests that compile both ways (the others' objects are byte for byte the same)."
+    echo "of the $(awk -F'\t' '$3 != "compile" && $4 != "compile"' "$results" | wc -l) tests that compile both ways (the others' objects are byte for byte"
+    echo "the same): ${changed:-none}."
     echo
-    echo "Built neither way (the same reason both ways):"
+    echo "Built neither way (the reason, from (b)'s messages):"
     echo
     echo "| reason | tests |"
     echo "|---|---|"
@@ -222,6 +232,8 @@ partgcc() {
     echo "The $(awk -F'\t' '$3 == "norun"' "$manifest" | wc -l) files of \`gcc.dg/torture\` that are not run tests (\`dg-do compile\`, \`link\`, ...)"
     echo "are left out, and so are \`gcc.c-torture/execute/ieee\` and \`builtins\` (harnesses of their own:"
     echo "several files and options per test) and \`c-c++-common/torture\`."
+    echo
+    took
   } >"$section"
   bench/section.sh "$section"
   cat "$section"
@@ -295,7 +307,7 @@ partcsmith() {
   {
     echo "## Never worse than plain GCC: random programs (csmith)"
     echo
-    echo "Made by \`bench/peers.sh csmith\` on $today with $(csmith --version | head -n 1) (Debian's"
+    echo "Made by \`bench/peers.sh csmith\` on $today with $(cd "$dir" && csmith --version | sed -n 1p) (Debian's"
     echo "\`csmith\`, its runtime headers from \`libcsmith-dev\`): $count programs of"
     echo "\`csmith ${options[*]} --seed S\`, the first $count seeds from 1 on (up to $tried) whose program,"
     echo "built for this machine, ends within a second; the others loop far longer than a ROM"
@@ -311,6 +323,8 @@ partcsmith() {
     noend=$(awk -F'\t' '$2 == "no end" { printf "%s%s ((a) %s, (b) %s)", sep, $1, $3, $4; sep = ", " }' "$results")
     notbuilt=$(awk -F'\t' '$2 == "not built" { printf "%s%s ((a) %s, (b) %s)", sep, $1, $3, $4; sep = ", " }' "$results")
     echo "Seeds that disagree: ${disagree:-none}. No end: ${noend:-none}. Not built: ${notbuilt:-none}."
+    echo
+    took
   } >"$section"
   bench/section.sh "$section"
   cat "$section"
@@ -413,9 +427,16 @@ partsram() {
     awk -F'\t' '{ n++; if ($2 == "agree") a++; else if ($2 == "disagree") d++; else if ($2 ~ /^kit:/) k++; else u++ }
       END { printf "| %d | %d | %d | %d | %d |\n", n, a, d, k, u }' "$results"
     echo
-    local some
+    local some others
     some=$(awk -F'\t' '$2 == "disagree" { printf "%s%s", sep, $1; sep = ", " }' "$results")
-    echo "Seeds that disagree: ${some:-none}."
+    others=$(awk -F'\t' '$2 != "disagree" { printf "%s%s (%s)", sep, $1, $2; sep = ", " }' "$results")
+    if [ "$(awk -F'\t' '$2 == "disagree"' "$results" | wc -l)" -eq "$count" ]; then
+      echo "Seeds that disagree: all $count."
+    elif [ "$(awk -F'\t' '$2 == "disagree"' "$results" | wc -l)" -gt $((count / 2)) ]; then
+      echo "Seeds that disagree: all from 1 to $count but $others."
+    else
+      echo "Seeds that disagree: ${some:-none}."
+    fi
     if [ -n "$some" ]; then
       echo
       echo "The first few: what differs, as the kit's ROM / the reference printed it (in hex, in"
@@ -425,11 +446,17 @@ partsram() {
     fi
     some=$(awk -F'\t' '$2 ~ /^kit:/ { printf "%s%s (%s)", sep, $1, $2; sep = ", " }' "$results")
     [ -z "$some" ] || { echo; echo "The kit's ROM did not end or build: $some."; }
+    some=$(awk -F'\t' '$2 == "reference unsure" { printf "%s%s", sep, $1; sep = ", " }' "$results")
+    [ -z "$some" ] || { echo; echo "Reference unsure: $some."; }
+    echo
+    took
   } >"$section"
   bench/section.sh "$section"
   cat "$section"
 }
 
 for part in "${parts[@]}"; do
+  SECONDS=0
   "part$part"
+  echo "== $part: $SECONDS s" >&2
 done
