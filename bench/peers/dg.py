@@ -19,7 +19,9 @@ processes or threads. A requirement that this file does not know is taken as
 not met, so that what is not judged here is skipped with its name.
 """
 
+import ast
 import fnmatch
+import operator
 import re
 import sys
 
@@ -165,6 +167,25 @@ def target(words):
     return True
 
 
+def arithmetic(text):
+    """The value of a size such as "128 * 128 * 4 + 1024": numbers joined by
+    + - * / and parentheses, nothing else."""
+    def value(node):
+        if isinstance(node, ast.Constant) and isinstance(node.value, int):
+            return node.value
+        if isinstance(node, ast.BinOp) and type(node.op) in OPERATORS:
+            return OPERATORS[type(node.op)](value(node.left), value(node.right))
+        raise Unknown("stack size " + text)
+    try:
+        return value(ast.parse(text.strip(), mode="eval").body)
+    except (SyntaxError, ZeroDivisionError):
+        raise Unknown("stack size " + text)
+
+
+OPERATORS = {ast.Add: operator.add, ast.Sub: operator.sub, ast.Mult: operator.mul,
+             ast.FloorDiv: operator.floordiv, ast.Div: operator.floordiv}
+
+
 def hasflag(pattern, flags):
     return any(fnmatch.fnmatch(flag, pattern) for flag in flags)
 
@@ -202,10 +223,7 @@ def judge(path, suite, stack):
                 reason = FALSE.get(args[0]) or args[0]
                 return "skip", "needs " + reason
         elif name == "dg-require-stack-size":
-            try:
-                need = eval(args[0], {"__builtins__": {}})
-            except Exception:
-                raise Unknown("stack size " + args[0])
+            need = arithmetic(args[0])
             if need > stack:
                 return "skip", "needs %d bytes of stack" % need
         elif name == "dg-skip-if":
@@ -230,6 +248,13 @@ def judge(path, suite, stack):
     # Dumps and temporary files: the options only write files beside the
     # object, and the kit compiles as written when asked for them.
     options = [o for o in options if not o.startswith(("-fdump-", "-save-temps"))]
+    # Only options that change how the source is compiled: none that names
+    # files to write or read, programs or plugins to run.
+    for option in options:
+        if not re.fullmatch(r"-(f|m|W|O|D|U|std=|g)[\w.+=,-]*|-w|-ansi|-pedantic(-errors)?", option) \
+                or option.startswith(("-fplugin", "-fprofile", "-finstrument-functions-exclude",
+                                      "-fcallgraph", "-fstack-usage", "-Wl,", "-Wa,", "-Wp,")):
+            return "skip", "option %s: not passed on here" % option
     return "run", options
 
 
