@@ -38,37 +38,14 @@ runresult plaingcc(const std::string &folder, const std::vector<std::string> &us
     return runtool(QF_ARM_GCC, folder, gccargs(devkit, '/', user));
 }
 
-class OldPrograms : public ::testing::Test {
+class OldPrograms : public RomTest {
 protected:
-    void SetUp() override { folder = makefolder(); }
-    void TearDown() override { removefolder(folder); }
-
     // tests/roms/NAME.c as main.c to main.gba with Quillfen's three commands,
     // run for the frames; the words at 0x02000000 on.
     romscreen run(const std::string &name, int frames, int words) {
-        writefile(folder + "/main.c", readfile(QF_ROMS "/" + name + ".c"));
-        std::string output;
-        bool ok = true;
-        for (auto [tool, args] :
-             {std::pair<std::string, std::vector<std::string>>{"bin/gcc", compile},
-              {"bin/gcc", {"-marm", "-mthumb-interwork", "-o", "main.elf", "main.o"}},
-              {"bin/objcopy", {"-O", "binary", "main.elf", "main.gba"}}}) {
-            runresult step = runtool(devkit + "/" + tool, folder, args);
-            output += step.output;
-            ok = ok && step.status == 0;
-        }
-        EXPECT_TRUE(ok) << output;
-        EXPECT_EQ(output, "") << "a clean build says nothing";
-        std::vector<std::uint32_t> addresses;
-        for (int i = 0; i < words; ++i) {
-            addresses.push_back(0x02000000u + 4u * static_cast<std::uint32_t>(i));
-        }
-        romscreen screen = runrom(folder + "/main.gba", frames, addresses);
-        EXPECT_TRUE(screen.ran);
-        screen.words.resize(addresses.size());
-        return screen;
+        return RomTest::run(readfile(QF_ROMS "/" + name + ".c"), frames,
+                            wordsfrom(0x02000000, words));
     }
-    std::string folder;
 };
 
 TEST_F(OldPrograms, WaitsPollingVcountThroughPlainPointersCountFrames) {
