@@ -33,6 +33,7 @@ int runcrossandwait(const char *tool, const std::vector<std::string> &args);
 // found, 126 not startable), after a message where its output goes.
 struct crossjob {
     std::intptr_t process = 0;
+    std::intptr_t input = -1;  // the pipe to its standard input, for feedcross
     bool started = false;
     int status = 0;
 };
@@ -43,6 +44,19 @@ struct crossjob {
 // ended by a signal or its console closes.
 crossjob startcross(const char *tool, const std::vector<std::string> &args,
                     const std::string &output);
+
+// Starts the tool as startcross does, with its standard input a pipe that
+// feedcross fills: the tool starts up while its input is still being made.
+crossjob startfedcross(const char *tool, const std::vector<std::string> &args,
+                       const std::string &output);
+
+// Writes the text to the tool's standard input and closes it; false when
+// the tool did not take it all (it has ended).
+bool feedcross(crossjob &job, const std::string &text);
+
+// Closes the input of a tool that is no longer wanted (with nothing to read
+// it ends at once) and waits for it.
+void stopcross(crossjob &job);
 
 // Waits for the tool; its status, as runcross gives it.
 int waitcross(crossjob &job);

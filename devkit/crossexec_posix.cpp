@@ -108,10 +108,19 @@ namespace {
 volatile pid_t running[8];
 
 // The tool started with its output into `output`, nowhere when that is
-// empty, or to this program's own streams with `inherit`.
+// empty, or to this program's own streams with `inherit`; with `fed` its
+// standard input is a pipe from this program.
 crossjob startjob(const char *tool, const std::vector<std::string> &args, const std::string &output,
-                  bool inherit) {
+                  bool inherit, bool fed) {
     crossjob job;
+    int pipes[2] = {-1, -1};
+    // Close-on-exec: no other tool keeps the pipe open, so the reader sees
+    // its end when this program closes it.
+    if (fed && pipe2(pipes, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
+        job.status = 126;
+        return job;
+    }
     // No signal between the fork and the note of the child: a handler must
     // find every child to pass its signal on.
     sigset_t all;
@@ -126,6 +135,9 @@ crossjob startjob(const char *tool, const std::vector<std::string> &args, const 
             slot = 0;
         }
         sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (fed) {
+            dup2(pipes[0], STDIN_FILENO);
+        }
         if (!inherit) {
             const int fd = output.empty() ? open("/dev/null", O_WRONLY)
                                           : open(output.c_str(),
@@ -140,8 +152,14 @@ crossjob startjob(const char *tool, const std::vector<std::string> &args, const 
         }
         _exit(runcross(tool, args));
     }
+    if (fed) {
+        close(pipes[0]);
+    }
     if (child < 0) {
         sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (fed) {
+            close(pipes[1]);
+        }
         std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
         job.status = 126;
         return job;
@@ -154,6 +172,7 @@ crossjob startjob(const char *tool, const std::vector<std::string> &args, const 
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     job.process = child;
+    job.input = fed ? pipes[1] : -1;
     job.started = true;
     return job;
 }
@@ -162,7 +181,50 @@ crossjob startjob(const char *tool, const std::vector<std::string> &args, const 
 
 crossjob startcross(const char *tool, const std::vector<std::string> &args,
                     const std::string &output) {
-    return startjob(tool, args, output, false);
+    return startjob(tool, args, output, false, false);
+}
+
+crossjob startfedcross(const char *tool, const std::vector<std::string> &args,
+                       const std::string &output) {
+    return startjob(tool, args, output, false, true);
+}
+
+bool feedcross(crossjob &job, const std::string &text) {
+    if (job.input < 0) {
+        return false;
+    }
+    // A tool that ended early closes the pipe: an error to see, not a signal.
+    struct sigaction ignore = {};
+    struct sigaction old = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &old);
+    const int fd = static_cast<int>(job.input);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t put = write(fd, text.data() + at, text.size() - at);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            break;
+        }
+        at += static_cast<std::size_t>(put);
+    }
+    close(fd);
+    job.input = -1;
+    sigaction(SIGPIPE, &old, nullptr);
+    return at == text.size();
+}
+
+void stopcross(crossjob &job) {
+    // With nothing to read it ends at once; killed, it could leave its
+    // compiler writing a temporary file that nobody removes.
+    if (job.input >= 0) {
+        close(static_cast<int>(job.input));
+        job.input = -1;
+    }
+    waitcross(job);
 }
 
 namespace {
@@ -186,7 +248,7 @@ int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
             sigaction(signal, &stay, nullptr);
         }
     }
-    crossjob job = startjob(tool, args, std::string(), true);
+    crossjob job = startjob(tool, args, std::string(), true, false);
     const int status = waitcross(job);
     sigaction(SIGINT, &oldint, nullptr);
     sigaction(SIGQUIT, &oldquit, nullptr);

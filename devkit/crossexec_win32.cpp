@@ -226,10 +226,11 @@ HANDLE toolsjob() {
     return job;
 }
 
-// Starts the tool with these handles for its output (this program's own
-// when null); fills `process`, or gives the status to exit with.
+// Starts the tool with these handles for its output and input (this
+// program's own when null); fills `process`, or gives the status to exit
+// with.
 int starttool(const char *tool, const std::vector<std::string> &args, HANDLE output, bool injob,
-              PROCESS_INFORMATION &process) {
+              PROCESS_INFORMATION &process, HANDLE input = nullptr) {
     std::wstring name = widen(tool) + L".exe";
     std::wstring program = findcross(name);
     if (program.empty()) {
@@ -245,7 +246,7 @@ int starttool(const char *tool, const std::vector<std::string> &args, HANDLE out
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inheritable(STD_INPUT_HANDLE);
+    startup.hStdInput = input != nullptr ? input : inheritable(STD_INPUT_HANDLE);
     startup.hStdOutput = output != nullptr ? output : inheritable(STD_OUTPUT_HANDLE);
     startup.hStdError = output != nullptr ? output : inheritable(STD_ERROR_HANDLE);
     process = {};
@@ -254,7 +255,7 @@ int starttool(const char *tool, const std::vector<std::string> &args, HANDLE out
                        injob ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process);
     DWORD error = GetLastError();
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-        if (handle != output && handle != GetStdHandle(STD_INPUT_HANDLE) &&
+        if (handle != output && handle != input && handle != GetStdHandle(STD_INPUT_HANDLE) &&
             handle != GetStdHandle(STD_OUTPUT_HANDLE) && handle != GetStdHandle(STD_ERROR_HANDLE)) {
             CloseHandle(handle);
         }
@@ -297,26 +298,84 @@ int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
     return runcross(tool, args);
 }
 
-crossjob startcross(const char *tool, const std::vector<std::string> &args,
-                    const std::string &output) {
+namespace {
+
+// The tool started with its output into the file, or NUL; with `fed` its
+// standard input a pipe whose other end the job keeps.
+crossjob startjob(const char *tool, const std::vector<std::string> &args, const std::string &output,
+                  bool fed) {
     crossjob job;
-    // Its output into the file, or NUL; a handle the tool inherits.
+    // Handles that the tool inherits.
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE out =
         CreateFileW(output.empty() ? L"NUL" : widen(output).c_str(), GENERIC_WRITE,
                     FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                     output.empty() ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE reader = nullptr;
+    HANDLE writer = nullptr;
+    // This program's end of the pipe is inherited by nobody: the tool sees
+    // the end of its input when this program closes it.
+    if (fed && CreatePipe(&reader, &writer, &inherit, 0)) {
+        SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+    }
     PROCESS_INFORMATION process;
-    job.status = starttool(tool, args, out != INVALID_HANDLE_VALUE ? out : nullptr, true, process);
+    job.status =
+        starttool(tool, args, out != INVALID_HANDLE_VALUE ? out : nullptr, true, process, reader);
     if (out != INVALID_HANDLE_VALUE) {
         CloseHandle(out);
+    }
+    if (reader != nullptr) {
+        CloseHandle(reader);
     }
     SetConsoleCtrlHandler(keeprunning, TRUE);
     if (job.status == 0) {
         job.started = true;
         job.process = reinterpret_cast<std::intptr_t>(process.hProcess);
+        job.input = writer != nullptr ? reinterpret_cast<std::intptr_t>(writer) : -1;
+    } else if (writer != nullptr) {
+        CloseHandle(writer);
     }
     return job;
+}
+
+}  // namespace
+
+crossjob startcross(const char *tool, const std::vector<std::string> &args,
+                    const std::string &output) {
+    return startjob(tool, args, output, false);
+}
+
+crossjob startfedcross(const char *tool, const std::vector<std::string> &args,
+                       const std::string &output) {
+    return startjob(tool, args, output, true);
+}
+
+bool feedcross(crossjob &job, const std::string &text) {
+    if (job.input == -1) {
+        return false;
+    }
+    HANDLE writer = reinterpret_cast<HANDLE>(job.input);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        DWORD put = 0;
+        const DWORD piece = static_cast<DWORD>(std::min<std::size_t>(text.size() - at, 1 << 20));
+        if (!WriteFile(writer, text.data() + at, piece, &put, nullptr) || put == 0) {
+            break;
+        }
+        at += put;
+    }
+    CloseHandle(writer);
+    job.input = -1;
+    return at == text.size();
+}
+
+void stopcross(crossjob &job) {
+    // With nothing to read it ends at once.
+    if (job.input != -1) {
+        CloseHandle(reinterpret_cast<HANDLE>(job.input));
+        job.input = -1;
+    }
+    waitcross(job);
 }
 
 int waitcross(crossjob &job) {

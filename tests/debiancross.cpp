@@ -10,11 +10,13 @@
 // that drive C's Linux gcc loads for the same (QF_LINUX_NAMES, when there is
 // one). Its output reaches the handles it was given as a Windows compiler's
 // would: straight to a console, and otherwise (a file, a pipe, NUL) through
-// files that it copies there when the tool has ended.
+// files that it copies there when the tool has ended; asked to read its
+// standard input ("-"), the tool reads this program's, through a file.
 #include <windows.h>
 
 #include <cctype>
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -103,6 +105,28 @@ int wmain(int argc, wchar_t **argv) {
     const bool errconsole = GetConsoleMode(err, &mode) != 0;
     std::string redirect =
         std::string(outconsole ? "" : " >\"$f.out\"") + (errconsole ? "" : " 2>\"$f.err\"");
+    std::wstring statusfile = widen("Z:" + status);
+    for (auto &c : statusfile) {
+        if (c == L'/') {
+            c = L'\\';
+        }
+    }
+    // A tool asked to read its standard input ("-") reads this process's,
+    // through a file too.
+    bool reads = false;
+    for (int i = 1; i < argc; ++i) {
+        reads = reads || std::wcscmp(argv[i], L"-") == 0;
+    }
+    if (reads) {
+        std::ofstream in((statusfile + L".in").c_str(), std::ios::binary);
+        HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+        char buffer[65536];
+        DWORD got = 0;
+        while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+            in.write(buffer, got);
+        }
+        redirect += " <\"$f.in\"";
+    }
     std::string script = "f=" + shellquoted(status) + "; " + preload + "\"$0\" \"$@\"" + redirect +
                          "; s=$?; echo $s >\"$f.tmp\" && mv \"$f.tmp\" \"$f\"";
     std::wstring shell = folder + L"\\sh.exe";
@@ -122,18 +146,13 @@ int wmain(int argc, wchar_t **argv) {
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    std::wstring statusfile = widen("Z:" + status);
-    for (auto &c : statusfile) {
-        if (c == L'/') {
-            c = L'\\';
-        }
-    }
     for (int waited = 0; waited < 300000; waited += 20) {
         std::ifstream in(statusfile.c_str());
         int code = -1;
         if (in >> code) {
             in.close();
             DeleteFileW(statusfile.c_str());
+            DeleteFileW((statusfile + L".in").c_str());
             for (auto [handle, console, suffix] :
                  {std::tuple{out, outconsole, L".out"}, std::tuple{err, errconsole, L".err"}}) {
                 if (!console) {

@@ -1,7 +1,6 @@
 #include "oldcompile.h"
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -175,21 +174,26 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     second two{user, line, devkit, separator, folder};
     auto args = [&](const std::vector<std::string> &a) { return gccargs(devkit, separator, a); };
 
-    // The compile as written, with what it says kept for later, and the
-    // preprocessing for the rewrite, side by side.
+    // The compile as written, with what it says kept for later, the
+    // preprocessing for the rewrite, and the compile of the rewritten text,
+    // which starts up while the text is made: side by side.
     crossjob written = startcross(gcc, args(user), two.file("written.txt"));
     crossjob pre = startcross(
         gcc, args(passarguments(line, "-E", line.source, two.file("source.i"))), std::string());
+    crossjob rewrite =
+        startfedcross(gcc, args(passarguments(line, "-c", "-", two.file("rewritten.o"))),
+                      two.file("rewritten.txt"));
     oldprogram program;
     const bool preprocessed = waitcross(pre) == 0 && readwhole(two.file("source.i"), program.text);
     endifasked();
     std::vector<bool> dropped;
-    crossjob rewrite;
     if (preprocessed) {
         readold(program);
-        if (!program.r.constructs.empty()) {
-            rewrite = two.start(program, dropped);
-        }
+    }
+    if (preprocessed && !program.r.constructs.empty()) {
+        feedcross(rewrite, rewritten(program, dropped));
+    } else {
+        stopcross(rewrite);
     }
     int status = waitcross(written);
     endifasked();
@@ -223,9 +227,7 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
                              call.definitionline);
             }
             std::fflush(stderr);
-            if (rewrite.started) {
-                waitcross(rewrite);
-            }
+            stopcross(rewrite);
             crossjob fromcopy = startcross(gcc, copyargs(withinput(user, line, copy, line.object)),
                                            two.file("written.txt"));
             status = waitcross(fromcopy);
@@ -253,8 +255,7 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     replay(two.file("written.txt"));
     if (status != 0) {
         // Nothing to replace: the rewritten compile is not needed.
-        endcross(SIGTERM);
-        waitcross(rewrite);
+        stopcross(rewrite);
     } else if (!preprocessed || !program.c.paired) {
         unread(line.source);
     } else if (!program.r.constructs.empty()) {

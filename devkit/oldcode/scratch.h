@@ -7,7 +7,8 @@
 #include <string>
 
 // Makes the folder (new, private to this user, in the system's folder for
-// temporary files); false when none can be made. At most one at a time.
+// temporary files), which from then on is that folder for this program and
+// the tools it starts; false when none can be made. At most one at a time.
 bool makescratch(std::string &folder);
 
 // Removes the folder and everything in it.

@@ -1,7 +1,8 @@
 // The compile's private folder on POSIX: made by mkdtemp in $TMPDIR (or
 // /tmp), mode 0700, so no name in it can be planted; Ctrl+C, SIGQUIT,
 // SIGTERM and SIGHUP are noted and passed on to the cross tools, and end
-// this program at the next check, after the folder is gone.
+// this program at the next check, after the folder is gone. The tools get
+// it as their TMPDIR, so that what they leave goes with it.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -59,6 +60,8 @@ bool makescratch(std::string &folder) {
         std::string name = base + "/quillfen-XXXXXX";
         if (mkdtemp(&name[0]) != nullptr) {
             made = folder = name;
+            // The tools' own temporary files go there too, and with it.
+            setenv("TMPDIR", name.c_str(), 1);
             return true;
         }
     }

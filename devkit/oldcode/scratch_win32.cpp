@@ -45,6 +45,9 @@ bool makescratch(std::string &folder) {
         if (CreateDirectoryW(path.c_str(), nullptr)) {
             made = path;
             folder = narrow(path);
+            // The tools' own temporary files go there too, and with it.
+            SetEnvironmentVariableW(L"TMP", path.c_str());
+            SetEnvironmentVariableW(L"TEMP", path.c_str());
             SetConsoleCtrlHandler(onending, TRUE);
             return true;
         }
