@@ -82,9 +82,10 @@ for i in "${!sources[@]}"; do
 done
 {
   echo
-  echo "A source with nothing to rewrite is compiled once, beside its preprocessing; a rewritten one"
-  echo "waits for the preprocessing before its second compile starts, so a small source pays a"
-  echo "preprocessing run (about 10 ms) on top of one compile."
+  echo "A source with nothing to rewrite is compiled once, beside its preprocessing. A rewritten one"
+  echo "is compiled a second time, beside the first: that compile starts up at once and is given the"
+  echo "rewritten text when it is made, so a small source pays its preprocessing (about 10 ms) and the"
+  echo "second compile's own work, which the machine's cores do not wholly hide."
 } >>"$section"
 bench/section.sh "$section"
 cat "$section"

@@ -6,27 +6,11 @@
  * loop the cycles of 3000 passes less those of 1000, times 100 / 2000: the
  * cycles of one pass in hundredths. Then two loops that are work, not
  * delays: the cycles of a call with their results. */
+#include "cycles.h"
+
 #define REG_WAITCNT (*(volatile unsigned short *)0x04000204)
-#define REG_TM0CNT_L (*(volatile unsigned short *)0x04000100)
-#define REG_TM0CNT_H (*(volatile unsigned short *)0x04000102)
-#define REG_TM1CNT_L (*(volatile unsigned short *)0x04000104)
-#define REG_TM1CNT_H (*(volatile unsigned short *)0x04000106)
 
 #define RESULTS ((volatile unsigned int *)0x0203FF00)
-
-static inline __attribute__((always_inline)) void start(void) {
-    REG_TM0CNT_H = 0;
-    REG_TM1CNT_H = 0;
-    REG_TM0CNT_L = 0;
-    REG_TM1CNT_L = 0;
-    REG_TM1CNT_H = 0x84; /* count up when timer 0 overflows */
-    REG_TM0CNT_H = 0x80; /* every cycle */
-}
-
-static inline __attribute__((always_inline)) unsigned int stop(void) {
-    REG_TM0CNT_H = 0;
-    return REG_TM0CNT_L | (unsigned int)REG_TM1CNT_L << 16;
-}
 
 /* clang-format off */
 __attribute__((noinline)) void upto(int n) {
@@ -63,8 +47,7 @@ __attribute__((noinline)) int zeros(unsigned int x) {
 
 int total;
 __attribute__((noinline)) void sum(int n) {
-    for (total = 0; n > 0; n--)
-        total += n;
+    for (total = 0; n > 0; n--) total += n;
 }
 
 typedef void loopfn(int);

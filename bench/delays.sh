@@ -26,13 +26,15 @@ measure() {
   local folder=$work/$1 root=${2:-}
   mkdir -p "$folder"
   cp bench/delays.c "$folder/main.c"
+  cp bench/cycles.h "$folder/"
   if [ -z "$root" ]; then
     (cd "$folder" && "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c)
   else
     local inroot
     inroot=$(mktemp -d -p "$root/tmp" delays.XXXXXX)
     cp -r build/share/quillfen/drive_c "$inroot/drive_c"
-    cp bench/delays.c "$inroot/main.c"
+    cp bench/delays.c bench/cycles.h "$inroot/"
+    mv "$inroot/delays.c" "$inroot/main.c"
     # The wrapper finds drive C from /proc/self/exe: a /proc of its own.
     unshare --mount --propagation private sh -c \
       'mount -t proc proc "$0/proc" && exec chroot "$0" sh -c "cd \"$1\" && drive_c/devkitadv/bin/gcc -c -O3 -mthumb-interwork main.c"' \
@@ -83,6 +85,7 @@ mkdir -p "$earlier"
 sed -e 's/^    for (i = 0; i < 8 \&\& (x \& 1) == 0; x >>= 1, i++)$/&\n        __asm__ __volatile__("");/' \
   -e 's/^        total += n;$/        { __asm__ __volatile__(""); total += n; }/' \
   -e '/^        ;$/d' bench/delays.c >"$earlier/main.c"
+cp bench/cycles.h "$earlier/"
 grep -c '__asm__ __volatile__("")' "$earlier/main.c" | grep -qx 2 ||
   { echo "bench/delays.sh: the work loops in bench/delays.c are not where they were" >&2; exit 1; }
 measure here

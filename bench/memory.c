@@ -12,14 +12,12 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "cycles.h"
+
 void *newlib_memcpy(void *, const void *, size_t);
 void *newlib_memset(void *, int, size_t);
 
 #define REG_WAITCNT (*(volatile unsigned short *)0x04000204)
-#define REG_TM0CNT_L (*(volatile unsigned short *)0x04000100)
-#define REG_TM0CNT_H (*(volatile unsigned short *)0x04000102)
-#define REG_TM1CNT_L (*(volatile unsigned short *)0x04000104)
-#define REG_TM1CNT_H (*(volatile unsigned short *)0x04000106)
 #define REG_DMA3SAD (*(volatile unsigned int *)0x040000D4)
 #define REG_DMA3DAD (*(volatile unsigned int *)0x040000D8)
 #define REG_DMA3CNT (*(volatile unsigned int *)0x040000DC)
@@ -35,20 +33,6 @@ static const unsigned char rom[SIZE] = {1};
 #define EWDEST ((unsigned char *)0x02020000)
 #define VRAM ((unsigned char *)0x06000000)
 static volatile unsigned int fillword = 0x5A5A5A5A;
-
-static inline __attribute__((always_inline)) void start(void) {
-    REG_TM0CNT_H = 0;
-    REG_TM1CNT_H = 0;
-    REG_TM0CNT_L = 0;
-    REG_TM1CNT_L = 0;
-    REG_TM1CNT_H = 0x84; /* count up when timer 0 overflows */
-    REG_TM0CNT_H = 0x80; /* every cycle */
-}
-
-static inline __attribute__((always_inline)) unsigned int stop(void) {
-    REG_TM0CNT_H = 0;
-    return REG_TM0CNT_L | (unsigned int)REG_TM1CNT_L << 16;
-}
 
 typedef void *copyfn(void *, const void *, size_t);
 typedef void *setfn(void *, int, size_t);

@@ -20,6 +20,7 @@ for routine in memcpy memset; do
 done
 
 cp bench/memory.c "$work/main.c"
+cp bench/cycles.h "$work/"
 rombuild "$work" newlib_memcpy.o newlib_memset.o
 
 names=("copy 16 KiB EWRAM → EWRAM" "copy 16 KiB IWRAM → EWRAM" "fill 16 KiB of EWRAM"

@@ -100,8 +100,6 @@ TEST(CText, WhereStatementsAndAssignmentsEnd) {
     EXPECT_TRUE(c.is(statementlast(c, find(c, "for")), "}"));
     EXPECT_EQ(statementlast(c, find(c, "for")), find(c, "}", 1)) << "the switch's";
     EXPECT_EQ(statementlast(c, find(c, "label")), find(c, ";", 7));
-    EXPECT_TRUE(statementstart(c, find(c, "x")));
-    EXPECT_FALSE(statementstart(c, find(c, "s"))) << "after a ?";
     // q = r ? s : t ends at the comma; v = ... at the ';' after the index.
     EXPECT_EQ(assignmentend(c, find(c, "=", 1) + 1), find(c, ","));
     EXPECT_EQ(assignmentend(c, find(c, "r")), find(c, ","));

@@ -471,22 +471,6 @@ std::size_t statementlast(const ctext &c, std::size_t i) {
     return none;
 }
 
-bool statementstart(const ctext &c, std::size_t i) {
-    if (i == 0 || i >= c.size()) {
-        return false;
-    }
-    const std::size_t p = i - 1;
-    if (c.is(p, ";") || c.is(p, "{") || c.is(p, "}") || c.is(p, ":") || c.is(p, "else") ||
-        c.is(p, "do")) {
-        return true;
-    }
-    if (!c.is(p, ")") || c.match[p] == 0 || c.match[p] == none) {
-        return false;
-    }
-    const std::size_t head = c.match[p] - 1;
-    return c.is(head, "if") || c.is(head, "while") || c.is(head, "for") || c.is(head, "switch");
-}
-
 std::size_t assignmentend(const ctext &c, std::size_t i) {
     int questions = 0;
     for (std::size_t j = i; j < c.size(); ++j) {

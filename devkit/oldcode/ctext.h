@@ -68,10 +68,6 @@ bool constantvalue(const ctext &c, std::size_t begin, std::size_t end, long long
 // its ';'. none when the tokens do not form one.
 std::size_t statementlast(const ctext &c, std::size_t i);
 
-// Whether a statement may start at token i: after a ';', a brace, a label's
-// ':', `else`, `do` or the head of an if, while, for or switch.
-bool statementstart(const ctext &c, std::size_t i);
-
 // The end (one past the last token) of the assignment expression that
 // starts at token i: the next ',' or ';' at its depth, the closing bracket of
 // the group it stands in, or a ':' that closes a '?' before it.

@@ -132,22 +132,6 @@ bool unary(const program &p, std::size_t i) {
     return true;
 }
 
-std::size_t postfixend(const program &p, std::size_t i) {
-    const ctext &c = p.c;
-    while (i < c.size()) {
-        if (c.is(i, "[") || c.is(i, "(")) {
-            i = c.match[i] + 1;
-        } else if ((c.is(i, ".") || c.is(i, "->")) && c.word(i + 1)) {
-            i += 2;
-        } else if (c.is(i, "++") || c.is(i, "--")) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    return i;
-}
-
 std::size_t postfixstart(const program &p, std::size_t last) {
     const ctext &c = p.c;
     std::size_t i = last;

@@ -49,10 +49,6 @@ bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, st
 // Whether the '*', '&', '+', '-' at token i is a unary operator.
 bool unary(const program &p, std::size_t i);
 
-// The end (one past the last token) of the postfix expression whose
-// primary ends before token i: its '[...]', '(...)', '.m', '->m', '++', '--'.
-std::size_t postfixend(const program &p, std::size_t i);
-
 // The first token of the postfix expression that ends at token `last`
 // (`a.b[2]->c` from `c` back to `a`), or none.
 std::size_t postfixstart(const program &p, std::size_t last);
