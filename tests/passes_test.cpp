@@ -236,6 +236,9 @@ TEST(Passes, ExternInlineOfC99IsAnExternalDefinition) {
         {"extern inline int twice(int x) { return 2 * x; }",
          " inline int twice(int x) { return 2 * x; }"},
         {"extern inline int f(int x) { return x; } int f(int x) { return x + 0; }", ""},
+        {"extern inline int f(void) { return 2; } int g(void) { return 2; } extern int f(void) "
+         "__attribute__((weak, alias(\"g\")));",
+         ""},
         {"inline int f(int x) { return x; }", ""},
         {"extern inline __attribute__((gnu_inline)) int f(int x) { return x; }", ""},
     });

@@ -28,6 +28,15 @@ bool typeword(std::string_view w) {
 struct walker {
     const ctext &c;
     cscope &s;
+    // How deep blocks, statements and struct bodies nest here; past a bound
+    // the rest is skipped unbound, so the stack stays small.
+    int nesting = 0;
+    struct deeper {
+        int &nesting;
+        explicit deeper(int &n) : nesting(++n) {}
+        ~deeper() { --nesting; }
+        bool toodeep() const { return nesting > 500; }
+    };
     // The declaration each name has in the innermost scope that declares it,
     // and what to put back when that scope ends.
     std::unordered_map<std::string_view, int> visible;
@@ -166,6 +175,7 @@ struct walker {
     // `struct|union|enum [tag] [{ ... }]` at token i: the token after it.
     // An enum's constants are declared where the enum stands.
     std::size_t tagged(std::size_t i, bool filescope) {
+        const deeper level(nesting);
         const bool isenum = c.is(i, "enum");
         ++i;
         while (c.is(i, "__attribute__") && c.is(i + 1, "(")) {
@@ -178,6 +188,9 @@ struct walker {
             return i;
         }
         const std::size_t close = c.match[i];
+        if (level.toodeep()) {
+            return close + 1;
+        }
         if (isenum) {
             for (std::size_t j = i + 1; j < close; ++j) {
                 if (c.name(j) && (c.is(j - 1, "{") || c.is(j - 1, ","))) {
@@ -520,6 +533,10 @@ struct walker {
 
     // A block whose '{' is token i.
     void block(std::size_t i) {
+        const deeper level(nesting);
+        if (level.toodeep()) {
+            return;
+        }
         enter();
         items(i + 1, c.match[i]);
         leave();
@@ -535,6 +552,10 @@ struct walker {
 
     // One block item at token i; the token after it.
     std::size_t statement(std::size_t i, std::size_t end) {
+        const deeper level(nesting);
+        if (level.toodeep()) {
+            return skip(i);
+        }
         const std::string_view w = c.at(i);
         if (w == "{") {
             block(i);
@@ -680,7 +701,7 @@ cscope readscopes(const ctext &c) {
     if (!c.paired) {
         return s;
     }
-    walker w{c, s, {}, {}, {}};
+    walker w{c, s, 0, {}, {}, {}};
     w.enter();
     std::size_t i = 0;
     while (i < c.size()) {

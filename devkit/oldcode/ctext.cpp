@@ -303,6 +303,7 @@ struct evaluator {
     std::size_t pos;
     std::size_t end;
     bool ok = true;
+    int depth = 0;  // of nested operands: a bound on the stack
 
     bool next(std::string_view p) {
         if (pos < end && c.tokens[pos].what == kind::punct && c.at(pos) == p) {
@@ -312,10 +313,14 @@ struct evaluator {
         return false;
     }
     long long primary() {
-        if (pos >= end) {
+        if (pos >= end || ++depth > 256) {
             ok = false;
             return 0;
         }
+        struct leave {
+            int &depth;
+            ~leave() { --depth; }
+        } left{depth};
         if (next("(")) {
             const long long v = binary(0);
             ok = ok && next(")");

@@ -1,8 +1,9 @@
 // `inline` of both eras links. The fixed -fgnu89-inline gives GCC 3's
 // `inline`, which also makes an external definition; a definition written
 // `extern inline` is C99's external definition when the file has no other
-// definition of the function (GCC 3 read it as inline only, for a header
-// whose function is defined again elsewhere), so its `extern` goes.
+// definition of the function, with a body or by an alias (GCC 3 read it as
+// inline only, for a header whose function is defined again elsewhere), so
+// its `extern` goes.
 //
 //   extern inline int twice(int x) { ... }  ->  inline int twice(int x) { ... }
 #include <string_view>
@@ -13,10 +14,18 @@
 void inlines(program &p) {
     const ctext &c = p.c;
     const cscope &s = p.s;
-    // How many definitions each function name has.
+    // How many definitions each function name has: with a body, or made by
+    // the alias attribute of a declaration.
     std::unordered_map<std::string_view, int> definitions;
     for (const declaration &d : s.decls) {
-        if (d.what == declared::function && d.body != none) {
+        if (d.what != declared::function) {
+            continue;
+        }
+        bool alias = false;
+        for (std::size_t i = d.name; d.body == none && i < c.size() && !c.is(i, ";"); ++i) {
+            alias = alias || c.is(i, "alias") || c.is(i, "__alias__");
+        }
+        if (d.body != none || alias) {
             ++definitions[c.at(d.name)];
         }
     }

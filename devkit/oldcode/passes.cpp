@@ -37,10 +37,16 @@ bool pointercast(const program &p, std::size_t i) {
     return close == i + 2 && d >= 0 && p.s.decls[static_cast<std::size_t>(d)].pointer;
 }
 
-}  // namespace
+// Brackets deeper than this are no address anybody writes: left alone, and
+// the stack stays small.
+const int deepest = 64;
 
-bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end) {
+bool addressat(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+               int depth) {
     const ctext &c = p.c;
+    if (depth > deepest) {
+        return false;
+    }
     long long value = 0;
     if (c.number(i)) {
         if (!numbervalue(c.at(i), value) || value < 0 || value > 0xFFFFFFFFll) {
@@ -56,7 +62,7 @@ bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, st
     const std::size_t close = c.match[i];
     if (typename_(p, i)) {
         // A cast applies to its whole operand: `(T)(A)[0]` casts an element.
-        return constantaddress(p, close + 1, address, end) && !postfixfollows(c, end);
+        return addressat(p, close + 1, address, end, depth + 1) && !postfixfollows(c, end);
     }
     if (constantvalue(c, i + 1, close, value)) {
         if (value < 0 || value > 0xFFFFFFFFll) {
@@ -68,7 +74,7 @@ bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, st
     }
     // A constant base and an offset: `(0x4000000 + offset)`, `(base | n << 2)`.
     std::size_t inner = 0;
-    if (!constantaddress(p, i + 1, address, inner) ||
+    if (!addressat(p, i + 1, address, inner, depth + 1) ||
         !(inner == close || c.is(inner, "+") || c.is(inner, "|") || c.is(inner, "-"))) {
         return false;
     }
@@ -76,15 +82,18 @@ bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, st
     return true;
 }
 
-bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
-                     std::size_t &cast) {
+bool pointerat(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+               std::size_t &cast, int depth) {
     const ctext &c = p.c;
+    if (depth > deepest) {
+        return false;
+    }
     if (!c.is(i, "(")) {
         return false;
     }
     const std::size_t close = c.match[i];
     if (typename_(p, i)) {
-        if (!pointercast(p, i) || !constantaddress(p, close + 1, address, end) ||
+        if (!pointercast(p, i) || !addressat(p, close + 1, address, end, depth + 1) ||
             postfixfollows(c, end)) {
             return false;
         }
@@ -92,12 +101,23 @@ bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, st
         return true;
     }
     std::size_t inner = 0;
-    if (!constantpointer(p, i + 1, address, inner, cast) ||
+    if (!pointerat(p, i + 1, address, inner, cast, depth + 1) ||
         !(inner == close || c.is(inner, "+") || c.is(inner, "-"))) {
         return false;
     }
     end = close + 1;
     return true;
+}
+
+}  // namespace
+
+bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end) {
+    return addressat(p, i, address, end, 0);
+}
+
+bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+                     std::size_t &cast) {
+    return pointerat(p, i, address, end, cast, 0);
 }
 
 bool unary(const program &p, std::size_t i) {
