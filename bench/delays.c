@@ -37,6 +37,7 @@ __attribute__((noinline)) void downdo(int n) {
 }
 /* clang-format on */
 
+/* clang-format off */
 /* Work: the values are used. */
 __attribute__((noinline)) int zeros(unsigned int x) {
     int i;
@@ -49,6 +50,7 @@ int total;
 __attribute__((noinline)) void sum(int n) {
     for (total = 0; n > 0; n--) total += n;
 }
+/* clang-format on */
 
 typedef void loopfn(int);
 static loopfn *volatile loops[] = {upto, fromone, addtwo, downwhile, downdo};

@@ -22,10 +22,12 @@ int main(void) {
     ((handler *)0x03007FF8)();
     R[0] = 7;
 
+    /* clang-format off */
     R[1] = _Generic((u16 *)0x4000000, u16 * : 1, default : 2);
     R[2] = _Generic((u16 *)0x4000000, u16 * : 3);
     R[3] = __builtin_types_compatible_p(__typeof__((u16 *)0x4000000), u16 *);
     R[4] = _Generic(REG_VCOUNT, u16 : 4, default : 5);
+    /* clang-format on */
     R[5] = sizeof(__typeof__(*(u16 *)0x4000006));
 
     R[6] = calls[0](21) + calls[1](1);

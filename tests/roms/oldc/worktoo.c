@@ -6,6 +6,7 @@ typedef unsigned int u32;
 
 int counted;
 
+/* clang-format off */
 static int zeros(u32 x) {
     int i;
     for (i = 0; i < 8 && (x & 1) == 0; x >>= 1, i++)
@@ -17,6 +18,7 @@ static void count(int n) {
     for (counted = 0; counted < n; counted++)
         ;
 }
+/* clang-format on */
 
 int main(void) {
     R[0] = zeros(0x40);
