@@ -227,8 +227,6 @@ struct walker {
         bool any = false;        // a type or storage word, or a typedef name
         bool istypedef = false;
         bool isstatic = false;
-        bool isextern = false;
-        bool isregister = false;
         bool isvolatile = false;
     };
 
@@ -248,10 +246,6 @@ struct walker {
                 sp.istypedef = sp.any = true;
             } else if (w == "static") {
                 sp.isstatic = sp.any = true;
-            } else if (w == "extern") {
-                sp.isextern = sp.any = true;
-            } else if (w == "register") {
-                sp.isregister = sp.any = true;
             } else if (storageword(w) || qualifierword(w)) {
                 sp.isvolatile = sp.isvolatile || w == "volatile" || w == "__volatile__";
                 sp.any = true;
@@ -393,7 +387,6 @@ struct walker {
                     declaration p = makedecl(
                         d.name, j, d.function ? declared::function : declared::object, false);
                     p.parameter = true;
-                    p.isregister = sp.isregister;
                     p.pointer = d.pointer;
                     p.array = d.array;
                     p.elementpointer = d.elementpointer;
@@ -445,8 +438,6 @@ struct walker {
                                                      : declared::object,
                                         filescope);
             decl.isstatic = sp.isstatic;
-            decl.isextern = sp.isextern;
-            decl.isregister = sp.isregister;
             decl.isvolatile = sp.isvolatile;
             decl.pointer = d.pointer;
             decl.array = d.array;

@@ -23,8 +23,6 @@ struct declaration {
     bool filescope;
     bool parameter;
     bool isstatic;
-    bool isextern;
-    bool isregister;
     bool isvolatile;      // its specifiers say volatile
     bool pointer;         // the name's declarator says "pointer to" first
     bool array;           // ... or "array of"

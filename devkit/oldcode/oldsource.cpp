@@ -6,8 +6,6 @@
 
 #include "passes.h"
 
-const char *sramhelpers();
-
 void readold(oldprogram &p) {
     p.c = readc(p.text);
     p.s = readscopes(p.c);

@@ -57,6 +57,9 @@ std::size_t postfixstart(const program &p, std::size_t last);
 // inside sizeof, typeof, _Alignof, or after a unary '&'.
 bool unevaluated(const program &p, std::size_t i);
 
+// The helpers that SRAM accesses call, for the rewritten text's prologue.
+const char *sramhelpers();
+
 // The passes, in the order they run.
 void irqflags(program &p);
 void accesses(program &p);
