@@ -9,7 +9,6 @@
     .syntax unified
 
     .set RESET_IWRAM, 0x02
-    .set RESET_REGISTERS, 0x80
 
 @ Registers: none but r0-r3, which the BIOS uses as it documents.
     .macro bioscall name, number
@@ -60,10 +59,9 @@
 @ the IWRAM code (memcpy, memset, the interrupt dispatcher, the program's
 @ IWRAM_CODE), the libraries' data (the C library's streams and heap, the
 @ runtime's own), thread-local storage and the stack guard. The program's
-@ own IWRAM data and .bss stay cleared, as asked. With the register bit,
-@ WAITCNT gets the startup code's fast cartridge timing back. Called at the
-@ top of main, as programs do, the stack is still within the part the BIOS
-@ keeps.
+@ own IWRAM data and .bss stay cleared, as asked. The registers are the
+@ BIOS's to reset; WAITCNT is not touched here. Called at the top of main,
+@ as programs do, the stack is still within the part the BIOS keeps.
 @ Registers: r0-r3, r4 the flags.
     fn      RegisterRamReset, thumb, weak
     push    {r4, lr}
@@ -88,13 +86,7 @@
     ldr     r1, =STACK_GUARD_VALUE
     str     r1, [r0]
     bl      __qf_tls_init
-1:  movs    r0, #RESET_REGISTERS
-    tst     r4, r0
-    beq     2f
-    ldr     r0, =IO_BASE + IO_WAITCNT
-    ldr     r1, =WAITCNT_CARTRIDGE
-    strh    r1, [r0]
-2:  pop     {r4}
+1:  pop     {r4}
     pop     {r3}
     bx      r3
     .pool

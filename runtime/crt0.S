@@ -1,6 +1,9 @@
 @ Startup code of a cartridge program. The BIOS jumps to 0x08000000 in ARM
 @ state; the first word branches over the 192-byte header that gbafix fills.
-@ Before main: no interrupt enabled or pending, the fast cartridge bus, a
+@ Before main: no interrupt enabled or pending, WAITCNT left at the
+@ hardware's reset value (as the startup code of the GCC 3 toolchains left
+@ it, so that a program paced by its own code runs at the speed it was
+@ written for; a program that wants the fast wait states sets them), a
 @ stack for each CPU mode, every section copied or cleared as gba.ld's two
 @ tables say, the stack guard set, thread-local storage and the interrupt
 @ dispatcher installed, static constructors run. After main: the stack guard
@@ -30,8 +33,6 @@ startcode:
     strh    r1, [r0]                @ IE: none enabled (a soft reset keeps them)
     mvn     r1, #0
     strh    r1, [r0, #IO_IF - IO_IE] @ IF: whatever is pending, acknowledged
-    ldr     r1, =WAITCNT_CARTRIDGE
-    strh    r1, [r0, #IO_WAITCNT - IO_IE]
 
     @ A stack for each mode: supervisor (BIOS calls) and IRQ with both
     @ interrupts masked, then system mode, where IME alone decides.

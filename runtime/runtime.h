@@ -18,15 +18,10 @@
 #define IO_DISPSTAT 0x004
 #define IO_IE 0x200
 #define IO_IF 0x202
-#define IO_WAITCNT 0x204
 #define IO_IME 0x208
 
 /* Interrupt sources: one bit each in IE and IF, 0 VBlank to 13 Game Pak */
 #define IRQ_COUNT 14
-
-/* WAITCNT as the startup code sets it: ROM 3/1 wait states with prefetch,
-   SRAM 8 */
-#define WAITCNT_CARTRIDGE 0x4317
 
 /* The BIOS's words at the top of IWRAM: the interrupt flags that IntrWait
    waits on, and the address of the program's interrupt handler */

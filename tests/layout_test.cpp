@@ -152,7 +152,7 @@ TEST_F(Layout, IwramResetAtTheTopOfMainLeavesTheRuntimeWorkingAndTheDataCleared)
         EXPECT_EQ(r[3], 42u) << "IWRAM_CODE after the reset";
         EXPECT_GE(r[4], 10u) << "VBlank handler calls in ten VBlankIntrWait";
         EXPECT_LE(r[4], 11u);
-        EXPECT_EQ(r[5], 0x4317u) << "WAITCNT";
+        EXPECT_EQ(r[5], 0u) << "WAITCNT: nothing sets it";
         EXPECT_EQ(region(r[6]), 0x02u) << "malloc's block lies in EWRAM";
         EXPECT_EQ(r[8], 0x5AFE57ACu) << "the stack guard is set again";
         EXPECT_TRUE(screen.debuglog.empty()) << screen.debuglog[0].text;

@@ -397,7 +397,7 @@ int main(void) {
     ASSERT_TRUE(screen.ran);
     const std::vector<std::uint32_t> &r = screen.words;
     ASSERT_EQ(r[15], 0x600DF00Du) << "the program did not get to its end";
-    EXPECT_EQ(r[0], 0x4317u) << "WAITCNT";
+    EXPECT_EQ(r[0], 0u) << "WAITCNT is left at the hardware's reset value";
     EXPECT_EQ(r[1] >> 24, 0x03u) << "IWRAM_CODE lies in IWRAM";
     EXPECT_EQ(r[2], 42u) << "IWRAM_CODE called from ROM";
     EXPECT_EQ(r[3] >> 24, 0x03u) << "IWRAM_DATA";
@@ -445,7 +445,8 @@ int main(void) {
 )";
     builtrom rom = build(source);
     ASSERT_TRUE(rom.ok);
-    romscreen screen = runrom(rom.rom, 5);
+    // From ROM at the reset wait states the fill takes about ten frames.
+    romscreen screen = runrom(rom.rom, 30);
     ASSERT_TRUE(screen.ran);
     // 0x3A / 2 + 2: full red, drawn by the program's own functions.
     EXPECT_EQ(screen.red(100, 100), 31u);

@@ -274,7 +274,7 @@
 #define BIOS_IRQ_HANDLER (*(void (*volatile *)(void))0x03007FFC)
 
 /* Cartridge bus and power */
-#define REG_WAITCNT REG16(0x04000204) /* the startup code sets 0x4317 */
+#define REG_WAITCNT REG16(0x04000204) /* left at 0 after reset; 0x4317 is fast */
 #define REG_POSTFLG (*(volatile unsigned char *)0x04000300)
 #define REG_HALTCNT (*(volatile unsigned char *)0x04000301)
 
