@@ -59,6 +59,13 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
         // as old code does on purpose, runs all the passes it was written
         // with; GCC would stop it at the array's end.
         "-fno-aggressive-loop-optimizations",
+        // Globals laid out as the GCC 3 of their day laid them out: a file's
+        // variables in the order it defines them (GCC 12 reorders them at
+        // -O2 and above), and a tentative definition (`int t[100];`) a
+        // common symbol, placed after the file's other zeroed data. Programs
+        // that read from one array on into the next rely on both.
+        "-fno-toplevel-reorder",
+        "-fcommon",
         // Old C stays compilable on GCC 14, which made these errors: a call
         // of an undeclared function, an implicit int, int and pointer mixed up.
         // Each stays a warning. Two more that GCC 12 does not know by name
@@ -78,6 +85,9 @@ std::vector<std::string> gccargs(const std::string &devkit, char separator,
                     {"-nostartfiles", "-T", lib + "gba.ld", lib + "crt0.o", lib + "memory.o"});
         // A section that gba.ld does not place stops the link with its name.
         args.push_back("-Wl,--orphan-handling=error");
+        // Zeroed data that does not fit in IWRAM goes on in EWRAM: gba.ld
+        // gives it a second place there, which ld takes only with this.
+        args.push_back("-Wl,--enable-non-contiguous-regions");
     }
     args.insert(args.end(), user.begin(), user.end());
     if (link) {

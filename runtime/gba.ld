@@ -2,9 +2,9 @@
    0x08000000) holds code, constants and the initial values of everything in
    RAM; IWRAM (32 KiB at 0x03000000, fast) holds .iwram code, data, zeroed
    data and, at its top, the stacks; EWRAM (256 KiB at 0x02000000, slow)
-   holds the EWRAM sections and the heap. The startup code copies and clears
-   what the two tables __qf_copy_table and __qf_clear_table at the end of
-   .rodata list.
+   holds the EWRAM sections, the zeroed data that IWRAM cannot hold, and the
+   heap. The startup code copies and clears what the two tables
+   __qf_copy_table and __qf_clear_table at the end of .rodata list.
 
    Every section a program may bring has its place here, under its own name
    or under the names that programs written for the other GBA toolchains use;
@@ -17,6 +17,10 @@ ENTRY(_start)
 MEMORY {
     rom   (rx)  : ORIGIN = 0x08000000, LENGTH = 32M
     iwram (rwx) : ORIGIN = 0x03000000, LENGTH = 32K
+    /* The part of IWRAM that zeroed data may take: up to the stack guard
+       (__stack_guard below), which ld, knowing only a region's end, needs
+       to tell what does not fit. */
+    iwramzero (rw) : ORIGIN = 0x03000000, LENGTH = 32K - 0x100 - 0x800 - 4
     ewram (rwx) : ORIGIN = 0x02000000, LENGTH = 256K
 }
 
@@ -82,7 +86,7 @@ SECTIONS {
            to end). */
         __qf_clear_table = .;
         LONG(ADDR(.tbss)) LONG(__bss_end)
-        LONG(ADDR(.sbss)) LONG(ADDR(.sbss) + SIZEOF(.sbss))
+        LONG(ADDR(.sbss)) LONG(__qf_ewramzero_end)
         __qf_clear_table_end = .;
     } > rom
 
@@ -171,21 +175,26 @@ SECTIONS {
     } > iwram AT > iwram :iwramzero
 
     /* ---- IWRAM: zeroed data, cleared by the startup code together with
-       .tbss in front of it. */
-    .bss (NOLOAD) : ALIGN(4) {
+       .tbss in front of it. What does not fit goes on in EWRAM (.bss_ewram
+       below, which takes the same input sections: the link is made with
+       --enable-non-contiguous-regions), as the linker scripts of the GCC 3
+       toolchains let a program's zeroed data run on into EWRAM. */
+    __qf_bss_address = ALIGN(ADDR(.tbss_space) + SIZEOF(.tbss_space), MAX(4, ALIGNOF(.bss)));
+    .bss __qf_bss_address (NOLOAD) : AT(__qf_bss_address) {
         __bss_start = .;
         *(.bss .bss.* .gnu.linkonce.b.* COMMON .iwram_bss .iwram_bss.*)
         . = ALIGN(4);
         __bss_end = .;
-    } > iwram AT > iwram :iwramzero
+    } > iwramzero :iwramzero
 
     /* .noinit: nothing clears it, so it keeps its value over a soft reset. */
-    .noinit (NOLOAD) : ALIGN(4) {
+    __qf_noinit_address = ALIGN(__bss_end, MAX(4, ALIGNOF(.noinit)));
+    .noinit __qf_noinit_address (NOLOAD) : AT(__qf_noinit_address) {
         __noinit_start = .;
         *(.noinit .noinit.*)
         . = ALIGN(4);
         __noinit_end = .;
-    } > iwram AT > iwram :iwramzero
+    } > iwram :iwramzero
 
     /* Overlays: code and data that share one place, each copied there by
        the program when it needs it, from __load_start_iwramN to
@@ -293,15 +302,53 @@ SECTIONS {
         __sbss_end = .;
     } :ewramzero
 
+    /* The zeroed data that IWRAM cannot hold, right after the EWRAM's own,
+       so that one entry of the clear table covers both; empty for a program
+       whose data fits, whose layout it leaves as it is. .iwram_bss asks for
+       IWRAM by name and stays there. */
+    .bss_ewram __sbss_end (NOLOAD) : AT(__sbss_end) {
+        __bss_ewram_start = .;
+        *(.bss .bss.* .gnu.linkonce.b.* COMMON)
+        . = ALIGN(4);
+        __bss_ewram_end = .;
+    } :ewramzero
+    __qf_ewramzero_end = __bss_ewram_end;
+
     /* The C library's malloc takes the rest of EWRAM. */
-    __heap_start = __sbss_end;
+    __heap_start = __bss_ewram_end;
     __heap_end = ORIGIN(ewram) + LENGTH(ewram);
     __rom_end = __load_stop_ewram9;
 
-    ASSERT(__iwram_data_end <= __stack_guard,
+    /* What fits nowhere. With --enable-non-contiguous-regions, ld drops an
+       input section that does not fit in any of the output sections that
+       take it, without a word: these last places, outside the cartridge's
+       memory and in no segment, take whatever overflows its region instead,
+       so that the checks below stop the link with their message. Each is
+       empty in a program that links. */
+    .qf_rom_full 0x10000000 (NOLOAD) : {
+        *(.text .text.* .gnu.linkonce.t.* .glue_7 .glue_7t .vfp11_veneer .v4_bx .plt .iplt)
+        *(.rodata .rodata.* .rodata1 .gnu.linkonce.r.*)
+        *(.ARM.extab* .gnu.linkonce.armextab.* .ARM.exidx* .gnu.linkonce.armexidx.*)
+        *(.eh_frame .gcc_except_table .gcc_except_table.* .rel.*)
+        *(.preinit_array .init_array .init_array.* .ctors .ctors.*)
+        *(.fini_array .fini_array.* .dtors .dtors.* .fini_array_onexit)
+    } :NONE
+    .qf_iwram_full 0x20000000 (NOLOAD) : {
+        *(.iwram .iwram.* .iwram_code .iwram_code.*)
+        *(.data .data.* .gnu.linkonce.d.* .iwram_data .iwram_data.* .got.plt .igot.plt .got)
+        *(.tdata .tdata.* .gnu.linkonce.td.* .tbss .tbss.* .gnu.linkonce.tb.* .tcommon)
+        *(.iwram_bss .iwram_bss.* .noinit .noinit.*)
+    } :NONE
+    .qf_ewram_full 0x30000000 (NOLOAD) : { *(.ewram .ewram.* .ewram_data .ewram_data.*) } :NONE
+
+    ASSERT(__iwram_data_end <= __stack_guard && SIZEOF(.qf_iwram_full) == 0,
            "IWRAM is full: code and data leave the system stack less than 2 KiB")
-    ASSERT(__heap_start <= __heap_end, "EWRAM is full: its data and overlays take more than 256 KiB")
-    ASSERT(__rom_end <= ORIGIN(rom) + LENGTH(rom), "The program does not fit in 32 MiB of ROM")
+    ASSERT(__heap_start <= __heap_end || SIZEOF(.bss_ewram) == 0,
+           "IWRAM and EWRAM are full: the zeroed data that IWRAM cannot hold does not fit in EWRAM either")
+    ASSERT(__heap_start <= __heap_end && SIZEOF(.qf_ewram_full) == 0,
+           "EWRAM is full: its data and overlays take more than 256 KiB")
+    ASSERT(__rom_end <= ORIGIN(rom) + LENGTH(rom) && SIZEOF(.qf_rom_full) == 0,
+           "The program does not fit in 32 MiB of ROM")
 
     /* ---- Not loaded: what the linker and the debugger keep in the ELF file */
     .stab          0 : { *(.stab) }

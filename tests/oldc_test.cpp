@@ -57,12 +57,26 @@ TEST_F(OldPrograms, WaitsPollingVcountThroughPlainPointersCountFrames) {
 }
 
 TEST_F(OldPrograms, DelayLoopsAndTheCallsOfSleepTakeTheirTime) {
-    romscreen screen = run("delays", 120, 4);
+    romscreen screen = run("delays", 200, 6);
     ASSERT_EQ(screen.words[3], 0x600DF00Du) << "the program did not get to its end";
-    // At least two cycles per pass of each loop, as GCC 3 kept them; a
-    // deleted loop takes a handful.
-    EXPECT_GE(screen.words[0], 2u * 1000) << "delay(1000)";
-    EXPECT_GE(screen.words[1], 2u * 30000) << "Sleep()";
+    // 26 to 32 cycles a pass, as GCC 3's code took from ROM at the wait
+    // states after reset, however few the passes; a call and the timers
+    // add a few dozen. A deleted loop takes a handful, an unrolled one a
+    // quarter.
+    const struct {
+        std::uint32_t cycles;
+        std::uint32_t passes;
+        const char *what;
+    } loops[] = {
+        {screen.words[0], 1000, "delay(1000)"},
+        {screen.words[1], 30000, "Sleep()"},
+        {screen.words[4], 10, "for (i = 0; i < 10; i++);"},
+        {screen.words[5], 8, "wait(8) over while (n--);"},
+    };
+    for (const auto &loop : loops) {
+        EXPECT_GE(loop.cycles, 26 * loop.passes) << loop.what;
+        EXPECT_LE(loop.cycles, 32 * loop.passes + 100) << loop.what;
+    }
     EXPECT_GE(screen.words[2], 3 * screen.words[1] - 1000) << "three calls of Sleep()";
     EXPECT_LE(screen.words[2], 3 * screen.words[1] + 1000);
 }

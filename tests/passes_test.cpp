@@ -161,23 +161,31 @@ TEST(Passes, SramAccessesOfEveryKindGoByteByByte) {
 }
 
 // pass_delays.cpp: a loop that does nothing seen and leaves values nobody
-// reads runs every pass, paced; any other loop is work.
-TEST(Passes, DelayLoopsArePacedAndWorkIsLeftToO3) {
-    const std::string pace = "__asm__ __volatile__(\"nop\\n\\tnop\")";
+// reads runs every pass, its count hidden from GCC; any other loop is work.
+TEST(Passes, DelayLoopsAreKeptUncountedAndWorkIsLeftToO3) {
+    const auto pace = [](const std::string &operands) {
+        return "__asm__ __volatile__(\"\"" + operands + ")";
+    };
     const std::string f = "void f(int n) { int i, x, c, k, a, b; ";
     expectrewrites({
-        {f + "for (i = 0; i < n; i++); }", f + "for (i = 0; i < n; i++)" + pace + "; }"},
-        {f + "for (i = 0; i < n; i++) {} }", f + "for (i = 0; i < n; i++) {" + pace + ";} }"},
+        {f + "for (i = 0; i < n; i++); }",
+         f + "for (i = 0; i < n; i++)" + pace(" : \"+g\"(i)") + "; }"},
+        {f + "for (i = 0; i < 10; i++) {} }",
+         f + "for (i = 0; i < 10; i++) {" + pace(" : \"+g\"(i)") + ";} }"},
+        // Only what the condition reads is hidden: c stays dead.
         {f + "for (x = 0; x < 30000; x++) c = c + 2; }",
-         f + "for (x = 0; x < 30000; x++) {" + pace + ";c = c + 2;} }"},
+         f + "for (x = 0; x < 30000; x++) {" + pace(" : \"+g\"(x)") + ";c = c + 2;} }"},
         {f + "while (n--) { a += b * 2; c = (a & 3) ^ ~b; } }",
-         f + "while (n--) {" + pace + "; a += b * 2; c = (a & 3) ^ ~b; } }"},
-        {f + "do ; while (--n); }", f + "do " + pace + "; while (--n); }"},
-        {f + "do { k++; } while (k < 9); }", f + "do {" + pace + "; k++; } while (k < 9); }"},
+         f + "while (n--) {" + pace(" : \"+g\"(n)") + "; a += b * 2; c = (a & 3) ^ ~b; } }"},
+        {f + "do ; while (--n); }", f + "do " + pace(" : \"+g\"(n)") + "; while (--n); }"},
+        {f + "do { k++; } while (k < 9 && a++ < n); }",
+         f + "do {" + pace(" : \"+g\"(a), \"+g\"(k)") + "; k++; } while (k < 9 && a++ < n); }"},
+        // A condition that the loop does not change: kept, nothing to hide.
+        {f + "while (b < 3) { } }", f + "while (b < 3) {" + pace("") + "; } }"},
         // A global counter that other loops set before they read it.
         {"int i, a[4]; void f(void) { for (i = 0; i < 999; i++); } void g(void) { for (i = 0; i "
          "< 4; i++) a[i] = 0; }",
-         "int i, a[4]; void f(void) { for (i = 0; i < 999; i++)" + pace +
+         "int i, a[4]; void f(void) { for (i = 0; i < 999; i++)" + pace(" : \"+g\"(i)") +
              "; } void g(void) { for (i = 0; i < 4; i++) a[i] = 0; }"},
         // For ever, or never again: nothing to pace.
         {f + "for (;;) {} while (1); do {} while (0); }", ""},
@@ -187,6 +195,14 @@ TEST(Passes, DelayLoopsArePacedAndWorkIsLeftToO3) {
         {f + "do if (a) x++; else x--; while (--n); }", ""},
         {"void f(u16 *p) { while (*p < 160); }", ""},
         {"void f(volatile int *q) { int v = 0; volatile int w; for (w = 0; w < 9; w++); }", ""},
+        // A variable of a type the reader does not know may be volatile.
+        {"int f(void) { volatile _Float32x a = 1.0f32x; for (int i = 0; i < 52; i++) a *= "
+         "0.5f32x; return a != 0; }",
+         ""},
+        // A nested function's parameter, read by its return.
+        {"int main(void) { int i = 0; int g(int x) { while (x) i++, x--; return x; } return g(2); "
+         "}",
+         ""},
         // Values computed for later: work.
         {"int f(unsigned x) { int i; for (i = 0; i < 8 && (x & 1) == 0; x >>= 1, i++); return "
          "i; }",
@@ -196,6 +212,11 @@ TEST(Passes, DelayLoopsArePacedAndWorkIsLeftToO3) {
          "return counted; }",
          ""},
         {"void f(int n) { int i, x; while (1) { x = i; for (i = 0; i < n; i++); } }", ""},
+        // A for inside a for of the same counter: the outer one reads what
+        // the inner one leaves.
+        {"int B[4]; void f(int k) { int i, j; for (i = 3 - k; i >= 0; i--) for (j = 0; j <= k; "
+         "j++) { B[i + j] = 0; for (j = 0; j <= k; j++); } }",
+         ""},
     });
 }
 

@@ -1,23 +1,27 @@
-// Delay loops run every pass, and each pass takes as long as GCC 3's ARM
-// code took on the cartridges of the time (26 to 32 cycles): a loop whose
-// condition and body do nothing seen (plain variables, numbers, operators)
-// and whose values are read by nobody after it.
+// Delay loops run every pass, at the pace of GCC 3's ARM code on the
+// cartridges of the time (26 to 32 cycles a pass from ROM at the wait states
+// after reset, which is what today's compiled loop takes as well): a loop
+// whose condition and body do nothing seen (plain variables, numbers,
+// operators) and whose values are read by nobody after it.
 //
-//   for (i = 0; i < 30000; i++);   ->  for (i = 0; i < 30000; i++) __asm__ __volatile__(PACE);
+//   for (i = 0; i < 30000; i++);   ->  for (i = 0; i < 30000; i++) __asm__ __volatile__("" :
+//   "+g"(i));
+//
+// The empty asm keeps the loop and costs nothing. It takes the variables of
+// the condition that the loop changes as operands, so that GCC cannot count
+// the passes: a short delay (`for (i = 0; i < 10; i++);`, `wait(8)` over
+// `while (n--);`) is not unrolled into a tenth of its time.
 //
 // A loop whose results are used is work, and keeps all of -O3: a counter
 // read after the loop, a global that another function reads. A loop with
 // no condition, or a constant one, waits for ever and needs nothing.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "passes.h"
 
 namespace {
-
-// Two instructions more per pass: with the loop's own two or three
-// (subs/bne, add/cmp/bne), 26 to 30 cycles in ROM at WAITCNT 0x4317.
-const char *const pace = "__asm__ __volatile__(\"nop\\n\\tnop\")";
 
 bool assignmentoperator(std::string_view t) {
     return t == "=" || t == "+=" || t == "-=" || t == "*=" || t == "/=" || t == "%=" || t == "&=" ||
@@ -60,16 +64,20 @@ struct delays {
                 if (iskeyword(c.at(i)) || c.is(i + 1, "(")) {
                     return false;
                 }
+                // A name the reader does not know (a type it does not
+                // know, such as `volatile _Float32x a;`, leaves the
+                // variable unknown) may be anything: not a delay.
                 const int d = s.bind[i];
-                if (d >= 0) {
-                    const declaration &v = s.decls[static_cast<std::size_t>(d)];
-                    if (v.what == declared::enumconstant) {
-                        continue;
-                    }
-                    if (v.what != declared::object || v.isvolatile || v.array ||
-                        p.irqflag[static_cast<std::size_t>(d)]) {
-                        return false;
-                    }
+                if (d < 0) {
+                    return false;
+                }
+                const declaration &v = s.decls[static_cast<std::size_t>(d)];
+                if (v.what == declared::enumconstant) {
+                    continue;
+                }
+                if (v.what != declared::object || v.isvolatile || v.array ||
+                    p.irqflag[static_cast<std::size_t>(d)]) {
+                    return false;
                 }
                 continue;
             }
@@ -111,7 +119,8 @@ struct delays {
 
     // Whether the value that the loop leaves in d is read by anyone: a use
     // outside the loop that is neither a plain assignment to it nor inside
-    // a for that sets it first.
+    // a for that sets it first (a for around the loop does not: its
+    // condition and step read what the loop left).
     bool read(int d, const loop &l) const {
         const declaration &v = s.decls[static_cast<std::size_t>(d)];
         if (v.name >= l.first && v.name <= l.last) {
@@ -134,7 +143,8 @@ struct delays {
             }
             bool covered = false;
             for (const auto &[from, to] : reset[static_cast<std::size_t>(d)]) {
-                covered = covered || (u >= from && u <= to);
+                const bool around = l.first >= from && l.first <= to;
+                covered = covered || (!around && u >= from && u <= to);
             }
             if (!covered) {
                 return true;
@@ -143,7 +153,9 @@ struct delays {
         return false;
     }
 
-    bool isdelay(const loop &l) const {
+    // Whether l is a delay; if so, the variables of its condition that it
+    // changes go to counted.
+    bool isdelay(const loop &l, std::vector<int> &counted) const {
         long long value = 0;
         if (l.cond == none || l.cond >= l.condend || constantvalue(c, l.cond, l.condend, value)) {
             return false;  // for ever, or never again
@@ -166,17 +178,30 @@ struct delays {
                 return false;
             }
         }
+        for (int d : written) {
+            if (names(d, l.cond, l.condend) &&
+                std::find(counted.begin(), counted.end(), d) == counted.end()) {
+                counted.push_back(d);
+            }
+        }
         return true;
     }
 
-    void keep(const loop &l) {
+    void keep(const loop &l, const std::vector<int> &counted) {
+        std::string pace = "__asm__ __volatile__(\"\"";
+        for (std::size_t k = 0; k < counted.size(); ++k) {
+            const declaration &v = s.decls[static_cast<std::size_t>(counted[k])];
+            pace +=
+                std::string(k == 0 ? " : " : ", ") + "\"+g\"(" + std::string(c.at(v.name)) + ")";
+        }
+        pace += ")";
         const int owner = p.r.add(construct::delay, l.first, l.last);
         if (c.is(l.body, ";")) {
             p.r.before(owner, l.body, pace);
         } else if (c.is(l.body, "{")) {
-            p.r.after(owner, l.body, std::string(pace) + ";");
+            p.r.after(owner, l.body, pace + ";");
         } else {
-            p.r.before(owner, l.body, "{" + std::string(pace) + ";");
+            p.r.before(owner, l.body, "{" + pace + ";");
             p.r.after(owner, l.bodylast, "}");
         }
     }
@@ -260,8 +285,9 @@ void delayloops(program &p) {
         } else {
             continue;
         }
-        if (w.isdelay(l)) {
-            w.keep(l);
+        std::vector<int> counted;
+        if (w.isdelay(l, counted)) {
+            w.keep(l, counted);
         }
     }
 }

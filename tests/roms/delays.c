@@ -1,7 +1,10 @@
 /* Delay loops of the GCC 3 days: an empty counting loop, a loop whose value
-   is never read (the Sleep() of intro screens), and a function that calls
-   Sleep() three times. GCC at -O3 deletes the loops and then the calls.
-   Each is timed in CPU cycles with two cascaded timers. */
+   is never read (the Sleep() of intro screens), a function that calls
+   Sleep() three times, and two short pauses of the kind written between
+   register stores (ten passes of a for, wait(8) over while (n--)). GCC at
+   -O3 deletes the loops and then the calls, and unrolls a short loop that
+   it must keep into next to nothing. Each is timed in CPU cycles with two
+   cascaded timers. */
 typedef unsigned short u16;
 typedef unsigned long u32;
 
@@ -22,6 +25,19 @@ void Sleep(void) {
     int x, c = 0;
     for (x = 0; x < 30000; x++) c = c + 2;
 }
+
+/* clang-format off */
+void pause(void) {
+    int i;
+    for (i = 0; i < 10; i++);
+}
+
+static void wait(int n) {
+    while (n--);
+}
+/* clang-format on */
+
+void settle(void) { wait(8); }
 
 void intro(void) {
     Sleep();
@@ -53,6 +69,12 @@ int main(void) {
     start();
     intro();
     RESULTS[2] = stop();
+    start();
+    pause();
+    RESULTS[4] = stop();
+    start();
+    settle();
+    RESULTS[5] = stop();
     RESULTS[3] = 0x600DF00D;
     while (1) {
     }

@@ -146,7 +146,9 @@ int main(void) {
     irqset(IRQ_DMA1, dma1);
     REG_IE = IRQ_TIMER1 | IRQ_DMA1;
     REG_IME = 1;
-    REG_TM1CNT_L = 0xFF00;
+    /* 4096 cycles: the handler, in ROM at the wait states after reset,
+       stops the timer before it runs out again. */
+    REG_TM1CNT_L = 0xF000;
     REG_TM1CNT_H = TIMER_START | TIMER_IRQ;
     wait(2);
     REG_TM1CNT_H = 0;
