@@ -14,11 +14,13 @@ source "$(dirname "$0")/rom.sh"
 roots=("$@")
 
 names=("\`for (i = 0; i < n; i++);\`" "\`for (d = 1; d <= n; d++) {}\`"
-  "\`for (x = 0; x < n; x++) c = c + 2;\`" "\`while (n--);\`" "\`do {} while (--n);\`")
+  "\`for (x = 0; x < n; x++) c = c + 2;\`" "\`while (n--);\`" "\`do {} while (--n);\`"
+  "\`for (i = 0; i < 10; i++);\` (and 17)" "\`wait(8)\` over \`while (n--);\` (and 16)")
 # GCC 3's ARM code for each shape, and its cycles per pass at WAITCNT 0, as
 # measured on the authors' own builds of the time (and a GCC 3.4 built from
 # its public source for the shapes with no author binary).
-gcc3=("add; cmp; ble: 32" "subs; bpl: 26" "add; cmp; ble: 32" "subs; bpl: 26" "subs; bpl: 26")
+gcc3=("add; cmp; ble: 32" "subs; bpl: 26" "add; cmp; ble: 32" "subs; bpl: 26" "subs; bpl: 26"
+  "add; cmp; ble: 32" "subs; bpl: 26")
 
 # measure NAME [ROOT]: main.c compiled here or in ROOT (with drive C's gcc
 # and that root's cross compiler), linked here; the figures into `words`.
@@ -43,7 +45,7 @@ measure() {
     rm -rf "$inroot"
   fi
   romlink "$folder"
-  readwords "$folder/main.gba" 0x0203FF00 15
+  readwords "$folder/main.gba" 0x0203FF00 19
   compiler=$(if [ -z "$root" ]; then arm-none-eabi-gcc --version; else chroot "$root" arm-none-eabi-gcc --version; fi | head -1)
 }
 
@@ -56,10 +58,13 @@ section=$work/section.md
   echo
   madeby bench/delays.sh
   echo
-  echo "Cycles of one pass of each delay loop as the compile step keeps it (two \`nop\`s more per"
-  echo "pass than the loop's own instructions), in ARM code from ROM, after 1000 and 3000 passes,"
-  echo "under the WAITCNT of the time (0) and ours (0x4317); GCC 3's figures are its code under"
-  echo "WAITCNT 0, on the cartridges of the time. Each pass should take 26 to 32 cycles at 0x4317."
+  echo "Cycles of one pass of each delay loop as the compile step keeps it (an empty asm that takes"
+  echo "the variables of the condition, so that GCC neither deletes the loop nor counts its passes;"
+  echo "no instruction added), in ARM code from ROM, after 1000 and 3000 passes (the short loops of"
+  echo "constant count: 10 and 17, 8 and 16), under the WAITCNT that the startup code leaves, as"
+  echo "the startup code of the time did (0), and the fast one that a program may set (0x4317);"
+  echo "GCC 3's figures are its code under WAITCNT 0, on the cartridges of the time (for the short"
+  echo "loops, its code of the same shape). Each pass should take 26 to 32 cycles at WAITCNT 0."
   echo
 } >"$section"
 count=0
@@ -72,7 +77,7 @@ for root in "" "${roots[@]}"; do
     echo "| loop | GCC 3, WAITCNT 0 | ours, WAITCNT 0 | ours, WAITCNT 0x4317 |"
     echo "|---|---|---|---|"
     for i in "${!names[@]}"; do
-      echo "| ${names[$i]} | ${gcc3[$i]} | $(pass $((words[1 + i]))) | $(pass $((words[6 + i]))) |"
+      echo "| ${names[$i]} | ${gcc3[$i]} | $(pass $((words[1 + i]))) | $(pass $((words[8 + i]))) |"
     done
     echo
   } >>"$section"
@@ -93,7 +98,7 @@ now=("${words[@]}")
 here=$work/here
 (cd "$earlier" && "$devkit/bin/gcc" -c -O3 -mthumb-interwork main.c)
 romlink "$earlier"
-readwords "$earlier/main.gba" 0x0203FF00 15
+readwords "$earlier/main.gba" 0x0203FF00 19
 size() { arm-none-eabi-nm -S "$1" | awk -v f="$2" '$4 == f { print strtonum("0x" $2) }'; }
 {
   echo "Loops whose values are used are work and keep all of -O3 (the round before kept every loop"
@@ -101,8 +106,8 @@ size() { arm-none-eabi-nm -S "$1" | awk -v f="$2" '$4 == f { print strtonum("0x"
   echo
   echo "| work | now | the round before |"
   echo "|---|---|---|"
-  echo "| \`for (i = 0; i < 8 && (x & 1) == 0; x >>= 1, i++); return i;\` of 0x80 | $((now[11])) cycles, $(size "$here/main.o" zeros) bytes | $((words[11])) cycles, $(size "$earlier/main.o" zeros) bytes |"
-  echo "| \`for (total = 0; n > 0; n--) total += n;\` of 100, \`total\` a global | $((now[13])) cycles, $(size "$here/main.o" sum) bytes | $((words[13])) cycles, $(size "$earlier/main.o" sum) bytes |"
+  echo "| \`for (i = 0; i < 8 && (x & 1) == 0; x >>= 1, i++); return i;\` of 0x80 | $((now[15])) cycles, $(size "$here/main.o" zeros) bytes | $((words[15])) cycles, $(size "$earlier/main.o" zeros) bytes |"
+  echo "| \`for (total = 0; n > 0; n--) total += n;\` of 100, \`total\` a global | $((now[17])) cycles, $(size "$here/main.o" sum) bytes | $((words[17])) cycles, $(size "$earlier/main.o" sum) bytes |"
 } >>"$section"
 
 bench/section.sh "$section"

@@ -137,6 +137,35 @@ int main(void) {
     EXPECT_EQ(lines, (std::vector<std::string>{"main", "atexit", "destructor, then "}));
 }
 
+// ---- Room
+
+// Zeroed data that IWRAM cannot hold beside the stack goes on in EWRAM; a
+// program whose data fits keeps it all in IWRAM; what neither holds stops
+// the link with its message.
+TEST_F(Layout, ZeroedDataThatIwramCannotHoldGoesOnInEwram) {
+    const struct {
+        int words;
+        std::uint32_t bigregion;
+    } cases[] = {{1024, 0x03}, {10240, 0x02}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words);
+        romscreen screen = run("room", "#define WORDS " + std::to_string(c.words) + "\n",
+                               0x06000000, 6, 0x06000014);
+        const std::vector<std::uint32_t> &r = screen.words;
+        ASSERT_EQ(r[5], done) << "the program did not get to its end";
+        EXPECT_EQ(region(r[0]), c.bigregion) << "the tentative array";
+        EXPECT_EQ(r[1] - r[0], 4u * (c.words - 1)) << "in one piece";
+        EXPECT_EQ(region(r[2]), 0x03u) << "the 4 KiB array stays in IWRAM";
+        EXPECT_EQ(r[3], 4321u) << "both ends of both arrays";
+        EXPECT_EQ(r[4], 0u) << "next to the ends, still zero";
+        EXPECT_EQ(r[6], 0x5AFE57ACu) << "the stack guard";
+        EXPECT_TRUE(screen.debuglog.empty()) << screen.debuglog[0].text;
+    }
+    builtrom rom = buildrom(devkit, folder, "#define WORDS 80000\n" + fixture("room"));
+    EXPECT_FALSE(rom.ok);
+    EXPECT_NE(rom.output.find("IWRAM and EWRAM are full"), std::string::npos) << rom.output;
+}
+
 // ---- RegisterRamReset
 
 TEST_F(Layout, IwramResetAtTheTopOfMainLeavesTheRuntimeWorkingAndTheDataCleared) {

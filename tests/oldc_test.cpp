@@ -81,6 +81,27 @@ TEST_F(OldPrograms, DelayLoopsAndTheCallsOfSleepTakeTheirTime) {
     EXPECT_LE(screen.words[2], 3 * screen.words[1] + 1000);
 }
 
+// A program paced by its own code runs at the speed of the wait states
+// after reset, which the startup code leaves as the startup code of the time
+// did, unless the program sets others itself.
+TEST_F(OldPrograms, MovementPacedByTheProgramsOwnCodeCountedInFrames) {
+    const std::string source = readfile(QF_ROMS "/pacedmove.c");
+    romscreen reset = RomTest::run(source, 300, wordsfrom(0x02000000, 16));
+    romscreen fast = RomTest::run("#define FAST 1\n" + source, 300, wordsfrom(0x02000000, 16));
+    ASSERT_EQ(reset.words[15], 0x600DF00Du) << "the program did not get to its end";
+    ASSERT_EQ(fast.words[15], 0x600DF00Du) << "the program did not get to its end (FAST)";
+    EXPECT_EQ(reset.words[2], 0u) << "WAITCNT as the startup code leaves it";
+    EXPECT_EQ(fast.words[2], 0x4317u) << "WAITCNT as the program set it";
+    // 120 frames (give or take the one the count starts in) of 280,896
+    // cycles, one pixel per 2000 passes of 26 to 32 cycles and a few dozen
+    // for the step.
+    EXPECT_GE(reset.words[0], 119 * 280896 / (32 * 2000 + 500)) << "pixels paced by the delay loop";
+    EXPECT_LE(reset.words[0], 121 * 280896 / (26 * 2000)) << "pixels paced by the delay loop";
+    // The work from ROM runs about 40 % faster with the fast wait states.
+    EXPECT_GE(fast.words[1] * 10, reset.words[1] * 13) << "pixels paced by work";
+    EXPECT_EQ(reset.words[3], 1u) << "the work's checksum";
+}
+
 TEST_F(OldPrograms, OwnHandlerAcknowledgesWithIfEqualsIf) {
     romscreen screen = run("ackhandler", 60, 2);
     EXPECT_GE(screen.words[0], 55u) << "VBlank interrupts handled";

@@ -39,6 +39,8 @@ inline std::vector<oldcase> oldcases() {
          "main.c:9: warning: 'rotate' is called before it is declared; the call is built with "
          "the types of its definition on line 16\n"},
         {"worktoo", {6, 12}, "", true},
+        // Globals where GCC 3 put them: one array runs on into the next.
+        {"nextarray", {0x00080007, 0x0010000E, 21, 1}, ""},
     };
 }
 

@@ -162,30 +162,26 @@ TEST(Passes, SramAccessesOfEveryKindGoByteByByte) {
 
 // pass_delays.cpp: a loop that does nothing seen and leaves values nobody
 // reads runs every pass, its count hidden from GCC; any other loop is work.
-TEST(Passes, DelayLoopsAreKeptUncountedAndWorkIsLeftToO3) {
-    const auto pace = [](const std::string &operands) {
-        return "__asm__ __volatile__(\"\"" + operands + ")";
-    };
+TEST(Passes, DelayLoopsAreKeptAsLoopsAndWorkIsLeftToO3) {
+    std::string pace = "__asm__ __volatile__(\"";
+    for (int line = 0; line < 200; ++line) {
+        pace += "\\n";
+    }
+    pace += "\")";
     const std::string f = "void f(int n) { int i, x, c, k, a, b; ";
     expectrewrites({
-        {f + "for (i = 0; i < n; i++); }",
-         f + "for (i = 0; i < n; i++)" + pace(" : \"+g\"(i)") + "; }"},
-        {f + "for (i = 0; i < 10; i++) {} }",
-         f + "for (i = 0; i < 10; i++) {" + pace(" : \"+g\"(i)") + ";} }"},
-        // Only what the condition reads is hidden: c stays dead.
+        {f + "for (i = 0; i < n; i++); }", f + "for (i = 0; i < n; i++)" + pace + "; }"},
+        {f + "for (i = 0; i < 10; i++) {} }", f + "for (i = 0; i < 10; i++) {" + pace + ";} }"},
         {f + "for (x = 0; x < 30000; x++) c = c + 2; }",
-         f + "for (x = 0; x < 30000; x++) {" + pace(" : \"+g\"(x)") + ";c = c + 2;} }"},
+         f + "for (x = 0; x < 30000; x++) {" + pace + ";c = c + 2;} }"},
         {f + "while (n--) { a += b * 2; c = (a & 3) ^ ~b; } }",
-         f + "while (n--) {" + pace(" : \"+g\"(n)") + "; a += b * 2; c = (a & 3) ^ ~b; } }"},
-        {f + "do ; while (--n); }", f + "do " + pace(" : \"+g\"(n)") + "; while (--n); }"},
-        {f + "do { k++; } while (k < 9 && a++ < n); }",
-         f + "do {" + pace(" : \"+g\"(a), \"+g\"(k)") + "; k++; } while (k < 9 && a++ < n); }"},
-        // A condition that the loop does not change: kept, nothing to hide.
-        {f + "while (b < 3) { } }", f + "while (b < 3) {" + pace("") + "; } }"},
+         f + "while (n--) {" + pace + "; a += b * 2; c = (a & 3) ^ ~b; } }"},
+        {f + "do ; while (--n); }", f + "do " + pace + "; while (--n); }"},
+        {f + "do { k++; } while (k < 9); }", f + "do {" + pace + "; k++; } while (k < 9); }"},
         // A global counter that other loops set before they read it.
         {"int i, a[4]; void f(void) { for (i = 0; i < 999; i++); } void g(void) { for (i = 0; i "
          "< 4; i++) a[i] = 0; }",
-         "int i, a[4]; void f(void) { for (i = 0; i < 999; i++)" + pace(" : \"+g\"(i)") +
+         "int i, a[4]; void f(void) { for (i = 0; i < 999; i++)" + pace +
              "; } void g(void) { for (i = 0; i < 4; i++) a[i] = 0; }"},
         // For ever, or never again: nothing to pace.
         {f + "for (;;) {} while (1); do {} while (0); }", ""},

@@ -4,18 +4,19 @@
 // whose condition and body do nothing seen (plain variables, numbers,
 // operators) and whose values are read by nobody after it.
 //
-//   for (i = 0; i < 30000; i++);   ->  for (i = 0; i < 30000; i++) __asm__ __volatile__("" :
-//   "+g"(i));
+//   for (i = 0; i < 30000; i++);   ->  for (i = 0; i < 30000; i++) __asm__ __volatile__("\n...\n");
 //
-// The empty asm keeps the loop and costs nothing. It takes the variables of
-// the condition that the loop changes as operands, so that GCC cannot count
-// the passes: a short delay (`for (i = 0; i < 10; i++);`, `wait(8)` over
-// `while (n--);`) is not unrolled into a tenth of its time.
+// The asm keeps the loop and adds no instruction: its text is 200 empty
+// lines. GCC counts an asm as one instruction per line, so to GCC the loop
+// is too large to unroll, peel or copy: a short delay (`for (i = 0; i < 10;
+// i++);`, `wait(8)` over `while (n--);`) stays a loop of its passes, and
+// every shape compiles to the same two or three instructions a pass as a
+// long one. (The function that holds it looks that much larger to the
+// inliner as well.)
 //
 // A loop whose results are used is work, and keeps all of -O3: a counter
 // read after the loop, a global that another function reads. A loop with
 // no condition, or a constant one, waits for ever and needs nothing.
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,9 +154,7 @@ struct delays {
         return false;
     }
 
-    // Whether l is a delay; if so, the variables of its condition that it
-    // changes go to counted.
-    bool isdelay(const loop &l, std::vector<int> &counted) const {
+    bool isdelay(const loop &l) const {
         long long value = 0;
         if (l.cond == none || l.cond >= l.condend || constantvalue(c, l.cond, l.condend, value)) {
             return false;  // for ever, or never again
@@ -178,23 +177,15 @@ struct delays {
                 return false;
             }
         }
-        for (int d : written) {
-            if (names(d, l.cond, l.condend) &&
-                std::find(counted.begin(), counted.end(), d) == counted.end()) {
-                counted.push_back(d);
-            }
-        }
         return true;
     }
 
-    void keep(const loop &l, const std::vector<int> &counted) {
-        std::string pace = "__asm__ __volatile__(\"\"";
-        for (std::size_t k = 0; k < counted.size(); ++k) {
-            const declaration &v = s.decls[static_cast<std::size_t>(counted[k])];
-            pace +=
-                std::string(k == 0 ? " : " : ", ") + "\"+g\"(" + std::string(c.at(v.name)) + ")";
+    void keep(const loop &l) {
+        std::string pace = "__asm__ __volatile__(\"";
+        for (int line = 0; line < 200; ++line) {
+            pace += "\\n";
         }
-        pace += ")";
+        pace += "\")";
         const int owner = p.r.add(construct::delay, l.first, l.last);
         if (c.is(l.body, ";")) {
             p.r.before(owner, l.body, pace);
@@ -285,9 +276,8 @@ void delayloops(program &p) {
         } else {
             continue;
         }
-        std::vector<int> counted;
-        if (w.isdelay(l, counted)) {
-            w.keep(l, counted);
+        if (w.isdelay(l)) {
+            w.keep(l);
         }
     }
 }
