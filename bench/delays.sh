@@ -58,11 +58,11 @@ section=$work/section.md
   echo
   madeby bench/delays.sh
   echo
-  echo "Cycles of one pass of each delay loop as the compile step keeps it (an empty asm that takes"
-  echo "the variables of the condition, so that GCC neither deletes the loop nor counts its passes;"
-  echo "no instruction added), in ARM code from ROM, after 1000 and 3000 passes (the short loops of"
-  echo "constant count: 10 and 17, 8 and 16), under the WAITCNT that the startup code leaves, as"
-  echo "the startup code of the time did (0), and the fast one that a program may set (0x4317);"
+  echo "Cycles of one pass of each delay loop as the compile step keeps it (an asm of empty lines,"
+  echo "which GCC may not delete and takes for too large to unroll; no instruction added), in ARM"
+  echo "code from ROM, after 1000 and 3000 passes (the short loops of constant count: 10 and 17, 8"
+  echo "and 16), under the WAITCNT that the startup code leaves, as the startup code of the time"
+  echo "did (0), and the fast one that a program may set (0x4317);"
   echo "GCC 3's figures are its code under WAITCNT 0, on the cartridges of the time (for the short"
   echo "loops, its code of the same shape). Each pass should take 26 to 32 cycles at WAITCNT 0."
   echo

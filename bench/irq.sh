@@ -88,12 +88,12 @@ section=$work/section.md
   echo "## Interrupts in a ROM"
   echo
   madeby bench/irq.sh
-  echo "Cycles counted inside the ROM in mGBA (its own BIOS), WAITCNT 0x4317. *bare* is a handler"
-  echo "of the program's own on the BIOS's vector at 0x03007FFC, *scanning* the runtime's earlier"
-  echo "dispatcher (kept as \`bench/irqscan.s\`: it tests the bits of IE & IF one by one), *ours*"
-  echo "the runtime's (\`runtime/irqdispatch.S\`). Every handler is ARM code that starts as GCC"
-  echo "compiles \`stamp = REG_TM0CNT_L;\` (the address from its literal pool, then the read), in"
-  echo "IWRAM or in ROM."
+  echo "Cycles counted inside the ROM in mGBA (its own BIOS), WAITCNT 0 (as the startup code leaves"
+  echo "it). *bare* is a handler of the program's own on the BIOS's vector at 0x03007FFC,"
+  echo "*scanning* the runtime's earlier dispatcher (kept as \`bench/irqscan.s\`: it tests the bits"
+  echo "of IE & IF one by one), *ours* the runtime's (\`runtime/irqdispatch.S\`). Every handler"
+  echo "is ARM code that starts as GCC compiles \`stamp = REG_TM0CNT_L;\` (the address from its"
+  echo "literal pool, then the read), in IWRAM or in ROM."
   echo
   echo "### Latency: cycles from the request to the handler's read of timer 0"
   echo

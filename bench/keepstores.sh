@@ -32,7 +32,7 @@ trap cleanup EXIT
 # give the C of the GCC 3 days, as it passes them to the compiler.
 mapfile -t keep < <("$devkit/bin/gcc" -v -c -x c /dev/null -o /dev/null 2>&1 |
   sed -n 's/^COLLECT_GCC_OPTIONS=//p' | head -1 | tr ' ' '\n' | tr -d "'" |
-  grep -E '^-(f(no-tree-dse|no-dse|no-store-merging|no-tree-loop-im|no-schedule-insns2?|wrapv|gnu89-inline|no-strict-aliasing|no-delete-null-pointer-checks|no-aggressive-loop-optimizations)|std=gnu17)$')
+  grep -E '^-(f(no-tree-dse|no-dse|no-store-merging|no-tree-loop-im|no-schedule-insns2?|wrapv|gnu89-inline|no-strict-aliasing|no-delete-null-pointer-checks|no-aggressive-loop-optimizations|no-toplevel-reorder|common)|std=gnu17)$')
 [ "${#keep[@]}" -gt 0 ] || { echo "the wrapper passes none of the options" >&2; exit 1; }
 # The options of the round before the C of their day and the second compile:
 # the cost is measured against these as well.
@@ -86,14 +86,17 @@ check() {
     loopbounds) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x00000006 ;;
     c23) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x0000002c ;;
     latecall) is "$r" 0x02000004 0x600df00d && is "$r" 0x02000000 0x0000002c ;;
+    nextarray) is "$r" 0x0200003c 0x600df00d && is "$r" 0x02000000 0x00080007 &&
+      is "$r" 0x02000004 0x0010000e && is "$r" 0x02000008 0x00000015 && is "$r" 0x0200000c 0x00000001 ;;
   esac
 }
 cases=(display handler timer dma copies lcg vcountmacro vcountpointer delay sleep sleepcalls ack
-  inline alias nullread loopbounds c23 latecall)
+  inline alias nullread loopbounds c23 latecall nextarray)
 declare -A fixtureof=([display]=display [handler]=ownhandler [timer]=plainregs [dma]=plainregs
   [copies]=plainregs [lcg]=lcg [vcountmacro]=vcount [vcountpointer]=vcount [delay]=delays
   [sleep]=delays [sleepcalls]=delays [ack]=ackhandler [inline]=inline [alias]=alias
-  [nullread]=nullread [loopbounds]=loopbounds [c23]=c23 [latecall]=latecall)
+  [nullread]=nullread [loopbounds]=loopbounds [c23]=c23 [latecall]=latecall
+  [nextarray]=oldc/nextarray)
 declare -A what=([display]="display register set, then an endless loop"
   [handler]="own handler written to 0x03007FFC, then VBlankIntrWait by swi"
   [timer]="a timer stopped and started again (plain pointers)"
@@ -111,11 +114,12 @@ declare -A what=([display]="display register set, then an endless loop"
   [nullread]="a read through a null pointer (the BIOS), then on"
   [loopbounds]="a search past an array into the next"
   [c23]="bool, false, true as names; f() called with arguments"
-  [latecall]="a call before the declaration, defined with other types")
+  [latecall]="a call before the declaration, defined with other types"
+  [nextarray]="arrays read one past the other; a tentative definition after the zeroed data")
 fixtures=(display ownhandler plainregs lcg vcount delays ackhandler inline alias nullread loopbounds c23
-  latecall)
+  latecall oldc/nextarray)
 addresses="0x04000000 0x03007ffc 0x06000050 0x02000000 0x02000004 0x02000008 0x0200000c 0x02000014
-  0x0600000c 0x06000d9c 0x06001d1c 0x02000108 0x02000200"
+  0x0600000c 0x06000d9c 0x06001d1c 0x02000108 0x02000200 0x0200003c"
 
 # The variants: none of the options (the command line before), all but one,
 # all of them without the second compile, the wrapper.

@@ -2,7 +2,8 @@
  * names newlib_memcpy and newlib_memset by bench/memory.sh) and of a 32-bit
  * DMA3 transfer of the same bytes, counted by timer 0 (prescaler 1)
  * cascading into timer 1. Each case runs with the wait states after reset
- * (WAITCNT 0) and with those the runtime's startup code sets (0x4317). The
+ * (WAITCNT 0, as the startup code leaves them) and with the fast ones that a
+ * program may set (0x4317). The
  * figures go to the words at 0x0203FF00: "DONE", the timers' own cost, then
  * for each wait setting and case the cycles of ours, newlib's and the DMA (0
  * where a DMA cannot do it), then four words on what the SRAM rule costs a

@@ -74,11 +74,11 @@ section=$work/section.md
   echo "it (code in ROM), \"DMA\" a 32-bit DMA3 transfer of the same bytes (a fill reads a fixed"
   echo "word in IWRAM); a DMA cannot copy between addresses that are not both words."
   echo
-  echo "### With the wait states that the startup code sets (WAITCNT 0x4317)"
+  echo "### With the fast wait states that a program may set (WAITCNT 0x4317)"
   echo
   table 1
   echo
-  echo "### With the wait states after reset (WAITCNT 0)"
+  echo "### With the wait states after reset, as the startup code leaves them (WAITCNT 0)"
   echo
   table 0
   echo
