@@ -2,8 +2,8 @@
    0x08000000) holds code, constants and the initial values of everything in
    RAM; IWRAM (32 KiB at 0x03000000, fast) holds .iwram code, data, zeroed
    data and, at its top, the stacks; EWRAM (256 KiB at 0x02000000, slow)
-   holds the EWRAM sections, the zeroed data that IWRAM cannot hold, and the
-   heap. The startup code copies and clears what the two tables
+   holds the EWRAM sections, the data and zeroed data that IWRAM cannot
+   hold, and the heap. The startup code copies and clears what the two tables
    __qf_copy_table and __qf_clear_table at the end of .rodata list.
 
    Every section a program may bring has its place here, under its own name
@@ -16,11 +16,9 @@ ENTRY(_start)
 
 MEMORY {
     rom   (rx)  : ORIGIN = 0x08000000, LENGTH = 32M
-    iwram (rwx) : ORIGIN = 0x03000000, LENGTH = 32K
-    /* The part of IWRAM that zeroed data may take: up to the stack guard
-       (__stack_guard below), which ld, knowing only a region's end, needs
-       to tell what does not fit. */
-    iwramzero (rw) : ORIGIN = 0x03000000, LENGTH = 32K - 0x100 - 0x800 - 4
+    /* IWRAM up to the stack guard (__stack_guard below): ld knows only a
+       region's end when it tells what does not fit. */
+    iwram (rwx) : ORIGIN = 0x03000000, LENGTH = 32K - 0x100 - 0x800 - 4
     ewram (rwx) : ORIGIN = 0x02000000, LENGTH = 256K
 }
 
@@ -80,7 +78,7 @@ SECTIONS {
         LONG(LOADADDR(.iwram)) LONG(ADDR(.iwram)) LONG(ADDR(.iwram) + SIZEOF(.iwram))
         LONG(LOADADDR(.data)) LONG(ADDR(.data)) LONG(ADDR(.data) + SIZEOF(.data))
         LONG(LOADADDR(.tdata)) LONG(ADDR(.tdata)) LONG(ADDR(.tdata) + SIZEOF(.tdata))
-        LONG(LOADADDR(.ewram)) LONG(ADDR(.ewram)) LONG(ADDR(.ewram) + SIZEOF(.ewram))
+        LONG(LOADADDR(.ewram)) LONG(ADDR(.ewram)) LONG(__data_ewram_end)
         __qf_copy_table_end = .;
         /* What it clears, right after: start, end (.tbss and .bss lie end
            to end). */
@@ -134,7 +132,8 @@ SECTIONS {
 
     /* The libraries' data first (the runtime's, the C library's, GCC's):
        RegisterRamReset sets it up again after clearing IWRAM, so that they
-       keep working, while the program's own stays cleared. */
+       keep working, while the program's own stays cleared. What does not
+       fit goes on in EWRAM (.data_ewram below), as zeroed data does. */
     .data : ALIGN(4) {
         __data_start = .;
         *.a:*(.data .data.* .gnu.linkonce.d.*)
@@ -177,24 +176,23 @@ SECTIONS {
     /* ---- IWRAM: zeroed data, cleared by the startup code together with
        .tbss in front of it. What does not fit goes on in EWRAM (.bss_ewram
        below, which takes the same input sections: the link is made with
-       --enable-non-contiguous-regions), as the linker scripts of the GCC 3
-       toolchains let a program's zeroed data run on into EWRAM. */
-    __qf_bss_address = ALIGN(ADDR(.tbss_space) + SIZEOF(.tbss_space), MAX(4, ALIGNOF(.bss)));
-    .bss __qf_bss_address (NOLOAD) : AT(__qf_bss_address) {
+       --enable-non-contiguous-regions, with which ld puts an input section
+       that does not fit, and every one after it, in the next output section
+       that takes it). */
+    .bss (NOLOAD) : ALIGN(4) {
         __bss_start = .;
         *(.bss .bss.* .gnu.linkonce.b.* COMMON .iwram_bss .iwram_bss.*)
         . = ALIGN(4);
         __bss_end = .;
-    } > iwramzero :iwramzero
+    } > iwram AT > iwram :iwramzero
 
     /* .noinit: nothing clears it, so it keeps its value over a soft reset. */
-    __qf_noinit_address = ALIGN(__bss_end, MAX(4, ALIGNOF(.noinit)));
-    .noinit __qf_noinit_address (NOLOAD) : AT(__qf_noinit_address) {
+    .noinit (NOLOAD) : ALIGN(4) {
         __noinit_start = .;
         *(.noinit .noinit.*)
         . = ALIGN(4);
         __noinit_end = .;
-    } > iwram :iwramzero
+    } > iwram AT > iwram :iwramzero
 
     /* Overlays: code and data that share one place, each copied there by
        the program when it needs it, from __load_start_iwramN to
@@ -257,8 +255,18 @@ SECTIONS {
     } > ewram :ewram
     __ewram_lma = LOADADDR(.ewram);
 
-    __ewram_overlay_start = ALIGN(__ewram_end, 8);
-    __ewram_overlay_lma = __load_stop_iwram9 + SIZEOF(.ewram);
+    /* The initialised data that IWRAM cannot hold, right after the EWRAM's
+       own, in EWRAM and in ROM alike, so that one entry of the copy table
+       covers both; empty for a program whose data fits. .iwram_data asks
+       for IWRAM by name and stays there. */
+    .data_ewram __ewram_end : AT(__load_stop_iwram9 + SIZEOF(.ewram)) {
+        *(.data .data.* .gnu.linkonce.d.*)
+        . = ALIGN(4);
+        __data_ewram_end = .;
+    } > ewram :ewram
+
+    __ewram_overlay_start = ALIGN(__data_ewram_end, 8);
+    __ewram_overlay_lma = __load_stop_iwram9 + SIZEOF(.ewram) + SIZEOF(.data_ewram);
     .ewram0 __ewram_overlay_start : AT(__ewram_overlay_lma) { *(.ewram0 .ewram0.*) . = ALIGN(4); } :ewram0
     __load_start_ewram0 = __ewram_overlay_lma;
     __load_stop_ewram0 = __ewram_overlay_lma + SIZEOF(.ewram0);
@@ -333,6 +341,7 @@ SECTIONS {
         *(.preinit_array .init_array .init_array.* .ctors .ctors.*)
         *(.fini_array .fini_array.* .dtors .dtors.* .fini_array_onexit)
     } :NONE
+    .qf_data_full 0x18000000 (NOLOAD) : { *(.data .data.* .gnu.linkonce.d.*) } :NONE
     .qf_iwram_full 0x20000000 (NOLOAD) : {
         *(.iwram .iwram.* .iwram_code .iwram_code.*)
         *(.data .data.* .gnu.linkonce.d.* .iwram_data .iwram_data.* .got.plt .igot.plt .got)
@@ -343,8 +352,8 @@ SECTIONS {
 
     ASSERT(__iwram_data_end <= __stack_guard && SIZEOF(.qf_iwram_full) == 0,
            "IWRAM is full: code and data leave the system stack less than 2 KiB")
-    ASSERT(__heap_start <= __heap_end || SIZEOF(.bss_ewram) == 0,
-           "IWRAM and EWRAM are full: the zeroed data that IWRAM cannot hold does not fit in EWRAM either")
+    ASSERT((__heap_start <= __heap_end || SIZEOF(.bss_ewram) == 0) && SIZEOF(.qf_data_full) == 0,
+           "IWRAM and EWRAM are full: the data that IWRAM cannot hold does not fit in EWRAM either")
     ASSERT(__heap_start <= __heap_end && SIZEOF(.qf_ewram_full) == 0,
            "EWRAM is full: its data and overlays take more than 256 KiB")
     ASSERT(__rom_end <= ORIGIN(rom) + LENGTH(rom) && SIZEOF(.qf_rom_full) == 0,

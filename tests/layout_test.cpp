@@ -139,31 +139,42 @@ int main(void) {
 
 // ---- Room
 
-// Zeroed data that IWRAM cannot hold beside the stack goes on in EWRAM; a
-// program whose data fits keeps it all in IWRAM; what neither holds stops
-// the link with its message.
-TEST_F(Layout, ZeroedDataThatIwramCannotHoldGoesOnInEwram) {
+// Data that IWRAM cannot hold beside the stack goes on in EWRAM, zeroed or
+// with its values; a program whose data fits keeps it all in IWRAM; what
+// neither holds stops the link with its message.
+TEST_F(Layout, DataThatIwramCannotHoldGoesOnInEwram) {
     const struct {
-        int words;
+        std::uint32_t words;
+        const char *values;
         std::uint32_t bigregion;
-    } cases[] = {{1024, 0x03}, {10240, 0x02}};
+        std::uint32_t first;  // big[0] + 10 * big[WORDS - 1] at the start
+    } cases[] = {
+        {1024, "", 0x03, 0},
+        {10240, "", 0x02, 0},
+        {1024, "#define VALUES\n", 0x03, 65},
+        {10240, "#define VALUES\n", 0x02, 65},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.words);
-        romscreen screen = run("room", "#define WORDS " + std::to_string(c.words) + "\n",
-                               0x06000000, 6, 0x06000014);
+        const std::string defines = "#define WORDS " + std::to_string(c.words) + "\n" + c.values;
+        SCOPED_TRACE(defines);
+        romscreen screen = run("room", defines, 0x06000000, 7, 0x06000018);
         const std::vector<std::uint32_t> &r = screen.words;
-        ASSERT_EQ(r[5], done) << "the program did not get to its end";
-        EXPECT_EQ(region(r[0]), c.bigregion) << "the tentative array";
-        EXPECT_EQ(r[1] - r[0], 4u * (c.words - 1)) << "in one piece";
+        ASSERT_EQ(r[6], done) << "the program did not get to its end";
+        EXPECT_EQ(region(r[0]), c.bigregion) << "the large array";
+        EXPECT_EQ(r[1] - r[0], 4 * (c.words - 1)) << "in one piece";
+        EXPECT_EQ(r[5], c.first) << "its first values";
         EXPECT_EQ(region(r[2]), 0x03u) << "the 4 KiB array stays in IWRAM";
         EXPECT_EQ(r[3], 4321u) << "both ends of both arrays";
         EXPECT_EQ(r[4], 0u) << "next to the ends, still zero";
-        EXPECT_EQ(r[6], 0x5AFE57ACu) << "the stack guard";
+        EXPECT_EQ(r[7], 0x5AFE57ACu) << "the stack guard";
         EXPECT_TRUE(screen.debuglog.empty()) << screen.debuglog[0].text;
     }
-    builtrom rom = buildrom(devkit, folder, "#define WORDS 80000\n" + fixture("room"));
-    EXPECT_FALSE(rom.ok);
-    EXPECT_NE(rom.output.find("IWRAM and EWRAM are full"), std::string::npos) << rom.output;
+    for (const char *defines : {"#define WORDS 80000\n", "#define WORDS 80000\n#define VALUES\n"}) {
+        SCOPED_TRACE(defines);
+        builtrom rom = buildrom(devkit, folder, defines + fixture("room"));
+        EXPECT_FALSE(rom.ok);
+        EXPECT_NE(rom.output.find("IWRAM and EWRAM are full"), std::string::npos) << rom.output;
+    }
 }
 
 // ---- RegisterRamReset
