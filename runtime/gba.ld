@@ -344,7 +344,7 @@ SECTIONS {
     .qf_data_full 0x18000000 (NOLOAD) : { *(.data .data.* .gnu.linkonce.d.*) } :NONE
     .qf_iwram_full 0x20000000 (NOLOAD) : {
         *(.iwram .iwram.* .iwram_code .iwram_code.*)
-        *(.data .data.* .gnu.linkonce.d.* .iwram_data .iwram_data.* .got.plt .igot.plt .got)
+        *(.iwram_data .iwram_data.* .got.plt .igot.plt .got)
         *(.tdata .tdata.* .gnu.linkonce.td.* .tbss .tbss.* .gnu.linkonce.tb.* .tcommon)
         *(.iwram_bss .iwram_bss.* .noinit .noinit.*)
     } :NONE
