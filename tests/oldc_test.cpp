@@ -205,7 +205,17 @@ TEST_P(OldCases, BuildAsCSays) {
     const std::string source = readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c");
     builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_EQ(rom.output, c.said);
+    std::string said = c.said;
+    if (c.gccbuildslatecalls) {
+        const std::string plain = makefolder();
+        writefile(plain + "/main.c", source);
+        const runresult written = plaingcc(plain, compile);
+        if (written.status == 0) {
+            said = written.output;
+        }
+        removefolder(plain);
+    }
+    EXPECT_EQ(rom.output, said);
     EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
     romscreen screen = runromuntil(rom.rom, 300, 0x0200003C, 0x600DF00D, wordsfrom(0x02000000, 16));
     ASSERT_TRUE(screen.ran);
