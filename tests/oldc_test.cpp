@@ -209,13 +209,12 @@ TEST_P(OldCases, BuildAsCSays) {
     builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
     std::string said = c.said;
-    if (c.gccbuildslatecalls) {
+    if (c.saysgccs) {
         const std::string plain = makefolder();
         writefile(plain + "/main.c", source);
         const runresult written = plaingcc(plain, compile);
-        if (written.status == 0) {
-            said = written.output;
-        }
+        EXPECT_EQ(written.status, 0) << written.output;
+        said = written.output;
         removefolder(plain);
     }
     EXPECT_EQ(rom.output, said);

@@ -156,37 +156,37 @@ struct reach {
         return none;
     }
 
-    // The declaration of the parameter that a call's argument number k
-    // gives the definition f, or -1.
-    int parameter(int f, std::size_t k) const {
+    // The declarations of the definition f's parameters, in order (-1 for
+    // one not found).
+    std::vector<int> parameters(int f) const {
+        std::vector<int> ids;
         const std::size_t name = definitionname(f);
         if (name == none || !c.is(name + 1, "(")) {
-            return -1;
+            return ids;
         }
         const std::size_t close = c.match[name + 1];
-        std::size_t b = name + 2;
-        for (std::size_t n = 0; b < close; ++n) {
+        for (std::size_t b = name + 2; b < close;) {
             const std::size_t e = assignmentend(c, b);
-            if (n == k) {
-                for (std::size_t j = b; j < e; ++j) {
-                    if (s.declares[j] == 0) {
-                        continue;
-                    }
-                    if (j == b && j + 1 == e) {
-                        // `f(a, b) int a; void (*b)(void); {`: the declaration below.
-                        for (std::size_t o = close + 1; o < decl(f).body; ++o) {
-                            if (s.declares[o] != 0 && c.at(o) == c.at(j)) {
-                                return s.bind[o];
-                            }
+            int id = -1;
+            for (std::size_t j = b; j < e && id < 0; ++j) {
+                if (s.declares[j] == 0) {
+                    continue;
+                }
+                id = s.bind[j];
+                if (j == b && j + 1 == e) {
+                    // `f(a, b) int a; void (*b)(void); {`: the declaration below.
+                    for (std::size_t o = close + 1; o < decl(f).body; ++o) {
+                        if (s.declares[o] != 0 && c.at(o) == c.at(j)) {
+                            id = s.bind[o];
+                            break;
                         }
                     }
-                    return s.bind[j];
                 }
-                return -1;
             }
+            ids.push_back(id);
             b = e + 1;
         }
-        return -1;
+        return ids;
     }
 
     // The callee of the call whose '(' is token k: a function definition or
@@ -470,6 +470,8 @@ void findhandlers(const program &p, std::vector<bool> &handler, std::vector<bool
     }
     // Assignments and calls, in the functions' bodies.
     std::vector<range> assignments;  // [left side, operator)
+    std::vector<std::vector<int>> parameters(n);
+    std::vector<bool> listed(n, false);
     for (int f : s.definitions) {
         const std::size_t body = s.decls[static_cast<std::size_t>(f)].body;
         for (std::size_t i = body; i < c.match[body]; ++i) {
@@ -498,21 +500,26 @@ void findhandlers(const program &p, std::vector<bool> &handler, std::vector<bool
                     continue;
                 }
                 // What each argument gives its parameter.
+                const auto at = static_cast<std::size_t>(callee);
+                if (!listed[at]) {
+                    listed[at] = true;
+                    parameters[at] = g.parameters(callee);
+                }
                 std::size_t b = i + 1;
-                for (std::size_t k = 0; b < c.match[i]; ++k) {
+                for (std::size_t k = 0; b < c.match[i] && k < parameters[at].size(); ++k) {
                     const std::size_t e = assignmentend(c, b);
-                    const int parameter = g.parameter(callee, k);
-                    if (parameter >= 0) {
-                        g.values[static_cast<std::size_t>(parameter)].emplace_back(b, e);
+                    if (parameters[at][k] >= 0) {
+                        g.values[static_cast<std::size_t>(parameters[at][k])].emplace_back(b, e);
                     }
                     b = e + 1;
                 }
             }
         }
     }
-    // The variables that hold the vector's address, through each other too.
-    for (bool more = true; more;) {
-        more = false;
+    // The variables that hold the vector's address, through each other too
+    // (a chain of copies a few long).
+    for (int round = 0, more = 1; more != 0 && round < 16; ++round) {
+        more = 0;
         std::fill(g.found.begin(), g.found.end(), 0);
         for (std::size_t d = 0; d < n; ++d) {
             if (g.vectorheld[d] != 0 || s.decls[d].what != declared::object) {
@@ -522,7 +529,7 @@ void findhandlers(const program &p, std::vector<bool> &handler, std::vector<bool
                 std::uint32_t v = 0;
                 if (g.constant(r, v, 0) && vectoraddress(v)) {
                     g.vectorheld[d] = 1;
-                    more = true;
+                    more = 1;
                     break;
                 }
             }
