@@ -142,6 +142,32 @@ TEST(IrqReach, NothingElseIsReadAfresh) {
     });
 }
 
+// What a handler writes through a pointer: a parameter given the address by
+// a call in a handler, a local or file-scope pointer given it anywhere.
+TEST(IrqReach, WritesThroughPointersAreWritesToWhatTheyPointAt) {
+    expectreads({
+        {"static int ticks; static void bump(int *c) { (*c)++; } void h(void) { bump(&ticks); } "
+         "int main(void) { irqset(1, h); while (ticks < 3); }",
+         {"ticks@main"}},
+        {"int keys[4]; void h(void) { int *k = keys; k[1] = 1; } int main(void) { irqset(1, h); "
+         "while (!keys[1]); }",
+         {"keys@main"}},
+        {"int a, b; int *cur; void h(void) { *cur = 1; } int main(void) { cur = &a; irqset(1, h); "
+         "while (!a); return b; }",
+         {"a@main"}},
+        {"struct st { int done; } state; struct st *sp = &state; void h(void) { sp->done = 1; } "
+         "int "
+         "main(void) { irqset(1, h); while (!state.done); }",
+         {"state@main"}},
+        // The same helper called by main on a variable of its own, and a
+        // pointer to a register.
+        {"static void clear(int *p) { *p = 0; } int buf, f = 1; void h(void) { u16 *reg = (u16 "
+         "*)0x4000202; *reg = 1; clear(&f); } int main(void) { irqset(1, h); clear(&buf); while "
+         "(f); return buf; }",
+         {"f@main"}},
+    });
+}
+
 // A function that only handlers reach reads as it is; one that main calls
 // too reads afresh, since it also runs outside them.
 TEST(IrqReach, OnlyFunctionsThatRunOutsideTheHandlersReadAfresh) {

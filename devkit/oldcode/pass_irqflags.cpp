@@ -28,9 +28,11 @@
 //   run(tick);  void run(fn f) { f(); }   what a parameter is given
 //
 // What they write (a file-scope or static variable, a part of one) is such a
-// variable. Inside a function that only handlers reach it stays as it is,
-// since no other interrupt comes in while one runs; a function that the rest
-// of the program calls too reads it afresh. Nothing else changes.
+// variable, also through a pointer given its address (`*p = 1`, `p->m = 1`
+// with `p = &v`, `bump(&v)` from a handler, `k = keys`). Inside a function
+// that only handlers reach it stays as it is, since no other interrupt
+// comes in while one runs; a function that the rest of the program calls
+// too reads it afresh. Nothing else changes.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -446,19 +448,10 @@ void spread(const reach &g, std::vector<int> from, std::vector<bool> &reached) {
 
 // The functions that the handlers reach (`handler`), and those that run
 // outside them too (`outside`).
-void findhandlers(const program &p, std::vector<bool> &handler, std::vector<bool> &outside) {
-    const ctext &c = p.c;
-    const cscope &s = p.s;
+void findhandlers(reach &g, std::vector<bool> &handler, std::vector<bool> &outside) {
+    const ctext &c = g.c;
+    const cscope &s = g.s;
     const std::size_t n = s.decls.size();
-    reach g{p,
-            c,
-            s,
-            {},
-            std::vector<std::vector<range>>(n),
-            std::vector<std::vector<int>>(n),
-            std::vector<std::uint8_t>(n, 0),
-            std::vector<std::uint8_t>(n, 0),
-            std::vector<std::uint32_t>(n, 0)};
     for (int f : s.definitions) {
         g.definitions.emplace(c.at(s.decls[static_cast<std::size_t>(f)].name), f);
     }
@@ -577,6 +570,41 @@ void findhandlers(const program &p, std::vector<bool> &handler, std::vector<bool
     }
 }
 
+// The variables whose addresses the pointer variable d is given (`&v`, an
+// array `a`), through copies of other pointers too; a parameter only by the
+// calls in handlers.
+void pointees(const reach &g, int d, const std::vector<bool> &handler, std::vector<int> &targets) {
+    const ctext &c = g.c;
+    std::vector<bool> seen(g.s.decls.size(), false);
+    std::vector<int> work = {d};
+    while (!work.empty()) {
+        const auto at = static_cast<std::size_t>(work.back());
+        work.pop_back();
+        if (seen[at]) {
+            continue;
+        }
+        seen[at] = true;
+        for (const range &r : g.values[at]) {
+            const int f = g.s.function(r.first);
+            if (g.s.decls[at].parameter && (f < 0 || !handler[static_cast<std::size_t>(f)])) {
+                continue;
+            }
+            for (std::size_t j = r.first; j < r.second; ++j) {
+                const int e = c.is(j + 1, "(") ? -1 : g.node(j);
+                if (e < 0 || g.defined(e) || g.decl(e).what != declared::object) {
+                    continue;
+                }
+                const declaration &x = g.decl(e);
+                if ((j > 0 && c.is(j - 1, "&") && unary(g.p, j - 1)) || x.array) {
+                    targets.push_back(e);
+                } else if (x.pointer || x.elementpointer) {
+                    work.push_back(e);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void irqflags(program &p) {
@@ -586,9 +614,25 @@ void irqflags(program &p) {
     if (!c.paired || s.definitions.empty()) {
         return;
     }
-    std::vector<bool> handler(s.decls.size(), false);
-    std::vector<bool> outside(s.decls.size(), false);
-    findhandlers(p, handler, outside);
+    const std::size_t n = s.decls.size();
+    reach g{p,
+            c,
+            s,
+            {},
+            std::vector<std::vector<range>>(n),
+            std::vector<std::vector<int>>(n),
+            std::vector<std::uint8_t>(n, 0),
+            std::vector<std::uint8_t>(n, 0),
+            std::vector<std::uint32_t>(n, 0)};
+    std::vector<bool> handler(n, false);
+    std::vector<bool> outside(n, false);
+    findhandlers(g, handler, outside);
+    const auto flag = [&](int d) {
+        const declaration &v = s.decls[static_cast<std::size_t>(d)];
+        if (v.what == declared::object && (v.filescope || v.isstatic) && !v.isvolatile) {
+            p.irqflag[static_cast<std::size_t>(d)] = true;
+        }
+    };
     // What the handlers write.
     for (int f : s.definitions) {
         if (!handler[static_cast<std::size_t>(f)]) {
@@ -601,22 +645,42 @@ void irqflags(program &p) {
             if (!op && !step) {
                 continue;
             }
-            // The variable at the root of what is written: `v`, `v[i]`, `v.m`.
+            // The variable at the root of what is written: `v`, `v[i]`, `v.m`;
+            // or the pointer written through: `*p`, `(*p)`, `p[i]`, `p->m`.
             std::size_t root = none;
+            bool through = false;
             if (op || (step && i > 0 && !unary(p, i))) {
                 const std::size_t start = postfixstart(p, i - 1);
-                root = start != none && c.name(start) ? start : none;
+                if (start != none && c.name(start)) {
+                    root = start;
+                } else if (start != none && c.is(start, "(") && c.is(start + 1, "*") &&
+                           c.name(start + 2)) {
+                    root = start + 2;
+                    through = true;
+                }
             } else if (c.name(i + 1)) {
                 root = i + 1;
+            } else if (c.is(i + 1, "*") && c.name(i + 2)) {
+                root = i + 2;
+                through = true;
             }
-            if (root == none || (root > 0 && c.is(root - 1, "*") && unary(p, root - 1))) {
+            if (root == none) {
                 continue;
             }
+            through = through || (root > 0 && c.is(root - 1, "*") && unary(p, root - 1));
             const int d = s.bind[root];
-            if (d >= 0) {
-                const declaration &v = s.decls[static_cast<std::size_t>(d)];
-                if (v.what == declared::object && (v.filescope || v.isstatic) && !v.isvolatile) {
-                    p.irqflag[static_cast<std::size_t>(d)] = true;
+            if (d < 0 || s.decls[static_cast<std::size_t>(d)].what != declared::object) {
+                continue;
+            }
+            if (!through) {
+                flag(d);
+            }
+            if (through || (!s.decls[static_cast<std::size_t>(d)].array &&
+                            (c.is(root + 1, "[") || c.is(root + 1, "->")))) {
+                std::vector<int> targets;
+                pointees(g, d, handler, targets);
+                for (int t : targets) {
+                    flag(t);
                 }
             }
         }
