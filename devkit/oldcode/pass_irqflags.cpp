@@ -417,8 +417,11 @@ struct reach {
             }
             std::uint32_t v = 0;
             std::size_t next = 0;
-            if ((c.number(j) || c.is(j, "(") || c.name(j)) && evaluate(j, e, 1, v, next, 0) &&
-                vectoraddress(v)) {
+            // Where an address can start: after a bracket, a cast or a '*'.
+            const bool start = j == b || c.is(j - 1, "(") || c.is(j - 1, "[") || c.is(j - 1, ")") ||
+                               c.is(j - 1, "*");
+            if (start && (c.number(j) || c.is(j, "(") || c.name(j)) &&
+                evaluate(j, e, 1, v, next, 0) && vectoraddress(v)) {
                 return true;
             }
         }
@@ -570,13 +573,13 @@ void findhandlers(reach &g, std::vector<bool> &handler, std::vector<bool> &outsi
     }
 }
 
-// The variables whose addresses the pointer variable d is given (`&v`, an
-// array `a`), through copies of other pointers too; a parameter only by the
-// calls in handlers.
-void pointees(const reach &g, int d, const std::vector<bool> &handler, std::vector<int> &targets) {
+// The variables whose addresses the pointer variables `work` are given
+// (`&v`, an array `a`), through copies of other pointers too; a parameter
+// only by the calls in handlers.
+void pointees(const reach &g, std::vector<int> work, const std::vector<bool> &handler,
+              std::vector<int> &targets) {
     const ctext &c = g.c;
     std::vector<bool> seen(g.s.decls.size(), false);
-    std::vector<int> work = {d};
     while (!work.empty()) {
         const auto at = static_cast<std::size_t>(work.back());
         work.pop_back();
@@ -633,7 +636,8 @@ void irqflags(program &p) {
             p.irqflag[static_cast<std::size_t>(d)] = true;
         }
     };
-    // What the handlers write.
+    // What the handlers write, and the pointers they write through.
+    std::vector<int> pointers;
     for (int f : s.definitions) {
         if (!handler[static_cast<std::size_t>(f)]) {
             continue;
@@ -677,13 +681,14 @@ void irqflags(program &p) {
             }
             if (through || (!s.decls[static_cast<std::size_t>(d)].array &&
                             (c.is(root + 1, "[") || c.is(root + 1, "->")))) {
-                std::vector<int> targets;
-                pointees(g, d, handler, targets);
-                for (int t : targets) {
-                    flag(t);
-                }
+                pointers.push_back(d);
             }
         }
+    }
+    std::vector<int> targets;
+    pointees(g, pointers, handler, targets);
+    for (int t : targets) {
+        flag(t);
     }
     // Their reads elsewhere.
     for (std::size_t i = 0; i < c.size(); ++i) {
