@@ -151,8 +151,8 @@ struct reach {
             if (s.declares[j] != 0 && s.bind[j] == f) {
                 return j;
             }
-            if (c.is(j, "}") && s.function(j) < 0) {
-                break;
+            if (s.function(j) >= 0) {
+                break;  // in the body before: no declarator of this one
             }
         }
         return none;
