@@ -114,6 +114,14 @@ TEST(IrqReach, HandlersReachWhatTheyCall) {
         {"int f; static void a(void) { f = 1; } static void run(irqfn step) { step(); } void "
          "h(void) { run(a); } int main(void) { irqset(1, h); while (!f); }",
          {"f@main"}},
+        // A master handler on the vector's mirror below the registers, which
+        // calls the entries of a table that a function of the file fills.
+        {"typedef struct { u32 flag; irqfn isr; } rec; rec table[14]; int frame; void "
+         "master(void) { int i; for (i = 0; table[i].flag; i++) if (table[i].isr) "
+         "table[i].isr(); } void add(int i, irqfn isr) { table[i].flag = 1; table[i].isr = isr; } "
+         "void vbl(void) { frame++; } int main(void) { *(irqfn *)(0x04000000 - 0x0004) = master; "
+         "add(0, vbl); while (frame < 10); }",
+         {"frame@main"}},
         // Installed through a variable, copied through another.
         {"int f; static void a(void) { f = 1; } irqfn onvblank = a; int main(void) { irqfn now = "
          "onvblank; IntrTable[0] = now; while (!f); }",
