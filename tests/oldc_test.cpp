@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "harness.h"
 #include "mgbarun.h"
 #include "oldcases.h"
+#include "oldsource.h"
 #include "rombuild.h"
 
 namespace {
@@ -240,7 +243,17 @@ TEST_P(OldCases, BuildAsCSays) {
     const std::string source = readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c");
     builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_EQ(rom.output, c.said);
+    std::string said = c.said;
+    if (c.saysgccs) {
+        const std::string plain = makefolder();
+        writefile(plain + "/main.c", source);
+        const runresult written = plaingcc(plain, compile);
+        if (written.status == 0) {
+            said = written.output;
+        }
+        removefolder(plain);
+    }
+    EXPECT_EQ(rom.output, said);
     EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
     romscreen screen = runromuntil(rom.rom, 300, 0x0200003C, 0x600DF00D, wordsfrom(0x02000000, 16));
     ASSERT_TRUE(screen.ran);
@@ -260,6 +273,52 @@ INSTANTIATE_TEST_SUITE_P(Table, OldCases, ::testing::ValuesIn(oldcases()),
                          [](const ::testing::TestParamInfo<oldcase> &info) {
                              return std::string(info.param.name);
                          });
+
+// GCC's own account of the text the kit compiles: in main, each variable
+// that a handler writes is read with a volatile load, and never plainly,
+// however the handler was installed and reached.
+TEST_F(OldPrograms, WhatHandlersWriteMainReadsWithVolatileLoads) {
+    const struct {
+        const char *fixture;
+        std::vector<std::string> flags;
+    } cases[] = {
+        {"irqvector", {"vblanked"}},
+        {"irqset", {"frames", "end"}},
+        {"irqlatecall", {"waiting", "presses"}},
+        {"irqpointer", {"finished", "ticks", "phase"}},
+    };
+    for (const auto &c : cases) {
+        writefile(folder + "/main.c", readfile(std::string(QF_ROMS "/oldc/") + c.fixture + ".c"));
+        ASSERT_EQ(plaingcc(folder, {"-E", "main.c", "-o", "main.i"}).status, 0) << c.fixture;
+        writefile(folder + "/rewritten.i", oldsource(readfile(folder + "/main.i")));
+        ASSERT_EQ(plaingcc(folder, {"-c", "-O3", "-mthumb-interwork", "-w",
+                                    "-fdump-tree-optimized=main.optimized", "rewritten.i"})
+                      .status,
+                  0)
+            << c.fixture;
+        const std::string dump = readfile(folder + "/main.optimized");
+        const std::size_t begin = dump.find("\nint main (");
+        ASSERT_NE(begin, std::string::npos) << c.fixture;
+        const std::string main = dump.substr(begin, dump.find("\n}\n", begin) - begin);
+        for (const std::string &flag : c.flags) {
+            // `_3 ={v} MEM[(volatile int *)&ticks];` and not `_3 = ticks;`.
+            const std::regex load("^ *[_A-Za-z0-9.]+ (=|=\\{v\\}) (.*[^A-Za-z0-9_])?" + flag +
+                                  "([^A-Za-z0-9_].*)?;$");
+            int fresh = 0;
+            std::istringstream lines(main);
+            std::string line;
+            while (std::getline(lines, line)) {
+                std::smatch m;
+                if (std::regex_match(line, m, load)) {
+                    EXPECT_EQ(m[1], "={v}")
+                        << c.fixture << ": a plain read of " << flag << ": " << line;
+                    fresh += m[1] == "={v}" ? 1 : 0;
+                }
+            }
+            EXPECT_GT(fresh, 0) << c.fixture << ": no read of " << flag << " in main:\n" << main;
+        }
+    }
+}
 
 // -ogame.o written joined, as other callers of the kit's gcc write it: the
 // same rewritten object as with -o game.o, not the plain one.

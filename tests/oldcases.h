@@ -14,6 +14,10 @@ struct oldcase {
     std::vector<std::uint32_t> words;
     const char *said;
     bool plainobject = false;  // nothing to rewrite: the object of a plain compile
+    // Where plain GCC builds the source as written, what the compile says
+    // is GCC's own output (warnings whose text differs from one GCC to the
+    // next); `said` is for a GCC that refuses it.
+    bool saysgccs = false;
 };
 
 inline std::vector<oldcase> oldcases() {
@@ -30,6 +34,13 @@ inline std::vector<oldcase> oldcases() {
         // Waits on flags that interrupt handlers change.
         {"irqvector", {10}, ""},
         {"irqset", {1, 1000}, ""},
+        {"irqlatecall",
+         {10, 1, 1},
+         "main.c:19: warning: 'checkbutton' is called before it is declared; the call is built "
+         "with the types of its definition on line 43\n",
+         false,
+         true},
+        {"irqpointer", {3, 4, 6, 1}, ""},
         {"fallback",
          {3},
          "main.c:19: warning: this SRAM access is built as today's GCC builds it: it may read or "
