@@ -65,4 +65,5 @@ esac
 cat <<END
 To build a game of your own, from any folder (a main.c already in ~/mygame is kept):
     mkdir -p ~/mygame && cd ~/mygame && { [ -e main.c ] || cp $example .; } && Quillfen
+Or in your file manager: "Open With", "Build with Quillfen" on a folder that holds a main.c.
 END

@@ -20,7 +20,7 @@ tests=(
   libgtest-dev clang-format util-linux
   clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
-  desktop-file-utils
+  desktop-file-utils libglib2.0-bin
 )
 # The release lanes: they need root (debootstrap, chroot, mounts).
 [ "$(id -u)" -ne 0 ] || tests+=(debootstrap debian-archive-keyring)
