@@ -92,7 +92,11 @@ tallyctest() {
     notrun { notrun = 0 }
     /^The following tests FAILED:$/ { failedlist = 1; next }
     failedlist && /^\t *[0-9]+ - / {
-      sub(/^\t *[0-9]+ - /, ""); sub(/ \(Failed\)$/, ""); print "failed " $0
+      sub(/^\t *[0-9]+ - /, "")
+      reason = ""
+      if (match($0, / \([A-Za-z ]+\)$/)) { reason = substr($0, RSTART); $0 = substr($0, 1, RSTART - 1) }
+      sub(/  # GetParam\(\) = .*/, "")
+      print "failed " $0 (reason == " (Failed)" ? "" : reason)
       next
     }
     failedlist { failedlist = 0 }

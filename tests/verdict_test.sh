@@ -40,7 +40,7 @@ heading="== skipped and failed"
 check "failing tests" 1 'runtests "$build"' "$heading" \
   "skipped: skips: nothing to try here" \
   "failed: fails" \
-  "failed: fails by its timeout (Timeout)" \
+  "failed: fails/by its timeout (Timeout)" \
   "1 passed, 2 failed, 1 skipped"
 check "no failing test" 0 'runtests "$build" -E fails' "$heading" \
   "skipped: skips: nothing to try here" \
