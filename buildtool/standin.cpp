@@ -199,12 +199,37 @@ std::string sgrsequence(unsigned short attr) {
     return "\x1b[0;" + std::to_string(fgcode) + ";" + std::to_string(bgcode) + "m";
 }
 
-std::string terminaltext(const std::string &text) {
+std::string localecodeset(const std::string &name) {
+    std::size_t dot = name.find('.');
+    if (dot == std::string::npos) {
+        return std::string();
+    }
+    return name.substr(dot + 1, name.find('@', dot) - (dot + 1));
+}
+
+std::string terminalface(const std::string &codeset) {
+    // Set names are matched as iconv matches them: "utf8" is "UTF-8".
+    std::string key;
+    for (char c : codeset) {
+        if (c != '-' && c != '_') {
+            key.push_back(lowerascii(c));
+        }
+    }
+    if (key == "utf8") {
+        return "\xE2\x98\xBB";
+    }
+    if (key == "gb18030") {
+        return "\x81\x37\xA8\x33";
+    }
+    return ":)";
+}
+
+std::string terminaltext(const std::string &text, const std::string &face) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         if (c == '\x02') {
-            out += "\xE2\x98\xBB";
+            out += face;
         } else {
             out.push_back(c);
         }

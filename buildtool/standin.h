@@ -41,8 +41,18 @@ bool namematches(const std::string &pattern, const std::string &name);
 // The SGR sequence that shows a Windows console attribute.
 std::string sgrsequence(unsigned short attr);
 
-// A message line as a terminal shows it: the byte 0x02 becomes U+263B.
-std::string terminaltext(const std::string &text);
+// The character set that a locale name such as "de_DE.UTF-8@euro" names
+// ("UTF-8"), or "" for a name without one ("C", "POSIX").
+std::string localecodeset(const std::string &name);
+
+// The face that the byte 0x02 of a message line stands for (U+263B, as the
+// Windows console draws it), in a terminal's character set: the set's own
+// bytes for it where it has the character (UTF-8, GB18030), else the plain
+// stand-in ":)". Never a byte that a terminal reads as a control code.
+std::string terminalface(const std::string &codeset);
+
+// A message line as a terminal shows it: each byte 0x02 becomes the face.
+std::string terminaltext(const std::string &text, const std::string &face);
 
 // ASCII lower case, for command names.
 std::string lowercase(std::string text);

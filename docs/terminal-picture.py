@@ -26,6 +26,8 @@ def capture(program, folder):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(folder)
+        # The console's own character set: U+263B shows as the face it is.
+        os.environ["LC_ALL"] = "C.UTF-8"
         os.execv(program, [program])
     output = b""
     deadline = time.time() + 60

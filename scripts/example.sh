@@ -19,6 +19,8 @@ rm -rf out/hello
 mkdir -p out
 log=$top/out/example.log
 {
+  echo "Setting up Quillfen: the packages it needs, then its build, installed in $prefix," \
+    "then the example project built into a ROM with it."
   scripts/setup.sh example
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
   cmake --build build
@@ -36,21 +38,32 @@ fi
 
 # Quoted for the shell, whatever the clone's folder is called.
 example=$(printf '%q' "$top/examples/hello/main.c")
+rom=$(printf '%q' "$top/out/hello/main.gba")
 cat <<END
 The example ROM: $top/out/hello/main.gba
-Play it in an emulator such as mGBA (Debian's package mgba-qt): mgba-qt $top/out/hello/main.gba
+Play it in an emulator such as mGBA (Debian's package mgba-qt): mgba-qt $rom
 What the set-up printed before Quillfen's run cleared the terminal: $log
 
-Quillfen is installed in $prefix/bin. To build a game of your own, from any folder (a
-main.c already in ~/mygame is kept):
-    mkdir -p ~/mygame && cd ~/mygame && { [ -e main.c ] || cp $example .; } && Quillfen
 END
+# The PATH line first, where it is needed: the command after it then works
+# in the very shell it is shown in.
 case ":$PATH:" in
-  *":$prefix/bin:"*) ;;
+  *":$prefix/bin:"*) echo "Quillfen is installed in $prefix/bin." ;;
   *)
+    if [ "$prefix" = "$HOME/.local" ]; then
+      pathline='export PATH="$HOME/.local/bin:$PATH"'
+    else
+      pathline="export PATH=$(printf '%q' "$prefix/bin"):\"\$PATH\""
+    fi
     cat <<END
-$prefix/bin is not on your PATH yet: Debian adds it when you next log in. For this shell:
-    export PATH="$prefix/bin:\$PATH"
+Quillfen is installed in $prefix/bin, which is not on your PATH yet: Debian adds it
+when you next log in. Until then, in this shell, first run:
+    $pathline
 END
     ;;
 esac
+cat <<END
+To build a game of your own, from any folder (a main.c already in ~/mygame is kept):
+    mkdir -p ~/mygame && cd ~/mygame && { [ -e main.c ] || cp $example .; } && Quillfen
+Or in your file manager: "Open With", "Build with Quillfen" on a folder that holds a main.c.
+END

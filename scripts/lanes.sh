@@ -203,7 +203,7 @@ inroot 'cmake -S /src -B /build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev
 status=0
 inroot 'ctest --test-dir /build -L rom -j "$jobs" --output-on-failure' | tee "$state/ctest.log" ||
   status=$?
-tallyctest "$state/ctest.log" "$root/build/Testing/Temporary/LastTest.log" "$status"
+tallyctest "$state/ctest.log" "$root/build/Testing/Temporary/LastTest.log" "$status" "in $title"
 current_step=
 echo "$title build and ROM tests took ${SECONDS} s"
 exit "$status"

@@ -29,7 +29,8 @@ giveback() {
 }
 
 # The tally of a test run: one line "PASSED FAILED SKIPPED" for each suite,
-# in the file $QUILLFEN_TALLY, which the scripts that a run starts add to.
+# and each skip's and failure's line ("skipped: ...", "failed: ..."), in the
+# file $QUILLFEN_TALLY, which the scripts that a run starts add to.
 # tallystart makes it unless the script was started by a run that has one;
 # the script that made it closes the run with its verdict.
 tallystart() {
@@ -45,10 +46,22 @@ tally() {
   echo "$1 $2 $3" >>"$QUILLFEN_TALLY"
 }
 
+# A line of the verdict: shown now, and again above the closing line.
+verdictline() {
+  echo "$1"
+  echo "$1" >>"$QUILLFEN_TALLY"
+}
+
 # A whole suite or check that was not run, and why: counted as one skipped.
 skip() {
-  echo "skipped: $*"
+  verdictline "skipped: $*"
   tally 0 0 1
+}
+
+# A suite or check that failed as a whole: counted as one failure.
+failure() {
+  verdictline "failed: $*"
+  tally 0 1 0
 }
 
 # What the run is doing, for the tally if it stops there: a step that
@@ -59,13 +72,15 @@ step() {
 }
 
 # Counts a ctest run from what it printed (LOG) and its LastTest.log, given
-# the status it exited with, and names each test that skipped and why: the
-# GoogleTest skip message, or else the test's last line of output. ctest's
+# the status it exited with, and names each test that skipped and why (the
+# GoogleTest skip message, or else the test's last line of output) and each
+# test that failed (with ctest's reason when it is not a plain failure, such
+# as a timeout), the failures with WHERE after them when given. ctest's
 # summary counts the skipped tests among the passed and leaves the disabled
 # ones out; both are counted skipped here. Without a summary a failed ctest
 # counts as one failure.
 tallyctest() {
-  local log=$1 lasttest=$2 status=$3 counts
+  local log=$1 lasttest=$2 status=$3 where=${4:+ ($4)} counts
   counts=$(awk '
     /^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+$/ { failed = $4; total = $NF; summary = 1 }
     /^The following tests did not run:$/ { notrun = 1; next }
@@ -75,9 +90,19 @@ tallyctest() {
       next
     }
     notrun { notrun = 0 }
+    /^The following tests FAILED:$/ { failedlist = 1; next }
+    failedlist && /^\t *[0-9]+ - / {
+      sub(/^\t *[0-9]+ - /, "")
+      reason = ""
+      if (match($0, / \([A-Za-z ]+\)$/)) { reason = substr($0, RSTART); $0 = substr($0, 1, RSTART - 1) }
+      sub(/  # GetParam\(\) = .*/, "")
+      print "failed " $0 (reason == " (Failed)" ? "" : reason)
+      next
+    }
+    failedlist { failedlist = 0 }
     END { print "counts", summary + 0, total - failed - skipped, failed + 0, skipped + disabled }
   ' "$log")
-  local names summary passed failed skipped
+  local names summary passed failed skipped name
   read -r _ summary passed failed skipped <<<"$(grep '^counts ' <<<"$counts")"
   names=$(sed -n 's/^name //p' <<<"$counts")
   if [ -n "$names" ]; then
@@ -95,12 +120,15 @@ tallyctest() {
           print "skipped: " list[i] (found[list[i]] != "" ? ": " found[list[i]] : "")
       }
     ' "$lasttest" 2>/dev/null || sed 's/^/skipped: /' <<<"$names"
-  fi
+  fi | while IFS= read -r name; do verdictline "$name"; done
+  sed -n 's/^failed //p' <<<"$counts" | while IFS= read -r name; do
+    echo "failed: $name$where" >>"$QUILLFEN_TALLY"
+  done
   if [ "$summary" -eq 0 ]; then
     passed=0 failed=0 skipped=0
     if [ "$status" -ne 0 ]; then
-      echo "failed: ctest stopped with status $status before its summary"
-      failed=1
+      failure "ctest stopped with status $status before its summary$where"
+      return
     fi
   fi
   tally "$passed" "$failed" "$skipped"
@@ -117,18 +145,23 @@ runtests() {
 }
 
 # A script that stops (STATUS not 0) in a step counts that step as failed.
-# The script that made the tally then closes the run: "N passed, N failed",
-# then ", N skipped" when any were; it exits with STATUS, or 1 when anything
+# The script that made the tally then closes the run: under a heading, each
+# skip's line and then each failure's, and last "N passed, N failed", then
+# ", N skipped" when any were; it exits with STATUS, or 1 when anything
 # failed.
 tallyend() {
   local status=$1 passed failed skipped
   if [ "$status" -ne 0 ] && [ -n "${current_step:-}" ]; then
-    echo "failed: $current_step: stopped with status $status"
-    tally 0 1 0
+    failure "$current_step: stopped with status $status"
   fi
   [ -n "$tallyowner" ] || return 0
-  read -r passed failed skipped < <(awk '{ p += $1; f += $2; s += $3 }
+  read -r passed failed skipped < <(awk '/^[0-9]/ { p += $1; f += $2; s += $3 }
     END { print p + 0, f + 0, s + 0 }' "$QUILLFEN_TALLY")
+  if grep -q '^skipped: \|^failed: ' "$QUILLFEN_TALLY"; then
+    echo "== skipped and failed"
+    grep '^skipped: ' "$QUILLFEN_TALLY" || true
+    grep '^failed: ' "$QUILLFEN_TALLY" || true
+  fi
   rm -f "$QUILLFEN_TALLY"
   if [ "$skipped" -gt 0 ]; then
     echo "$passed passed, $failed failed, $skipped skipped"

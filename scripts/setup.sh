@@ -5,9 +5,11 @@
 #   scripts/setup.sh tests [PACKAGE...]     also everything the test suite uses
 # The ARM C library is the release's: newlib where it has it (Debian 12, 13),
 # else picolibc (Debian testing). The Windows build's packages come only with
-# newlib: a runtime built against picolibc makes no Windows kit. A test
-# package that the release does not have (Wine on Debian testing) is named,
-# and its tests are skipped.
+# newlib: a runtime built against picolibc makes no Windows kit. The release
+# lanes' debootstrap comes only for root, the only user who can run them. A
+# test package that the release does not have (Wine on Debian testing) is
+# named, and its tests are skipped. Before sudo asks for a password, it says
+# what it is about to install and why.
 set -euo pipefail
 
 build=(
@@ -18,16 +20,24 @@ tests=(
   libgtest-dev clang-format util-linux
   clang libclang-rt-dev valgrind
   libmgba-dev libpng-dev
-  debootstrap debian-archive-keyring
+  desktop-file-utils libglib2.0-bin
 )
+# The release lanes: they need root (debootstrap, chroot, mounts).
+[ "$(id -u)" -ne 0 ] || tests+=(debootstrap debian-archive-keyring)
 # The Windows build, for the tests where a Windows kit can be made.
 windows=(g++-mingw-w64-x86-64-posix nsis)
 # Wanted for the tests where the release has them.
 optional=(wine64 wine)
 
 case "${1:-}" in
-  example) packages=("${build[@]}") wanted=() kit=() ;;
-  tests) packages=("${build[@]}" "${tests[@]}") wanted=("${optional[@]}") kit=("${windows[@]}") ;;
+  example)
+    packages=("${build[@]}") wanted=() kit=()
+    why="To build Quillfen and ROMs with it"
+    ;;
+  tests)
+    packages=("${build[@]}" "${tests[@]}") wanted=("${optional[@]}") kit=("${windows[@]}")
+    why="To build Quillfen and run its tests"
+    ;;
   *)
     echo "Usage: scripts/setup.sh example|tests [PACKAGE...]" >&2
     exit 2
@@ -83,7 +93,11 @@ resolve() {
 }
 
 resolve
+announced=
 if [ ${#missing[@]} -gt 0 ]; then
+  announced="${missing[*]}"
+  echo "$why, this installs from Debian's packages: $announced"
+  [ ${#as_root[@]} -eq 0 ] || echo "It runs apt-get with sudo, which may ask for your password."
   "${as_root[@]}" apt-get update -q </dev/null
   resolve
 fi
@@ -92,6 +106,6 @@ if [ ${#absent[@]} -gt 0 ]; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}"
+[ "${missing[*]}" = "$announced" ] || echo "Installing: ${missing[*]}"
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
   apt-get install -y -q --no-install-recommends "${missing[@]}" </dev/null

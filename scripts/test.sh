@@ -7,8 +7,9 @@
 # the cross toolchains of Debian 13 and Debian testing, each in a root of
 # that release (scripts/lanes.sh). A failing test does not stop the run; a
 # failing build does. The last line counts the whole run: "N passed, N
-# failed", and ", N skipped" when any were, each skip named above it; the
-# format check counts as one test, a suite that was not run as one skipped.
+# failed", and ", N skipped" when any were; above it each skip is named, then
+# each failure. The format check counts as one test, a suite that was not
+# run as one skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -23,8 +24,7 @@ step "format"
 if git ls-files '*.cpp' '*.h' '*.c' | xargs clang-format --dry-run -Werror; then
   tally 1 0 0
 else
-  echo "failed: the format check (clang-format's messages above)"
-  tally 0 1 0
+  failure "the format check (clang-format's messages above)"
 fi
 
 step "sanitized build and tests"

@@ -262,6 +262,52 @@ INSTANTIATE_TEST_SUITE_P(
                       pipecase{"TerminalOutputFailureAtEndOfInput", true, indevnull, false}),
     [](const ::testing::TestParamInfo<pipecase> &info) { return std::string(info.param.name); });
 
+// The face byte of "ELF Built!" and "ROM Built!" in the terminal's character
+// set, as the locale names it: the exact text in UTF-8, and elsewhere a
+// stand-in, so that nothing the two programs write lies above 0x7F (the
+// UTF-8 bytes of U+263B hold 0x9B, which an 8-bit terminal reads as CSI).
+struct localecase {
+    const char *name;
+    const char *locale;  // "": none set
+    const char *face;
+};
+
+void PrintTo(const localecase &c, std::ostream *os) { *os << c.name; }
+
+class Locales : public EndToEnd, public ::testing::WithParamInterface<localecase> {};
+
+TEST_P(Locales, TextIsInTheTerminalsCharacterSet) {
+    const localecase &c = GetParam();
+    writefile(at("main.c"), "int main(void) { return 0; }\n");
+    runoptions options;
+    options.locale = c.locale;
+    runresult run = runin(p.launcher, p.project, options);
+    ASSERT_FALSE(run.timedout);
+    EXPECT_EQ(run.status, 0);
+    const std::string outputs[3] = {"", "", ""};
+    std::string shown = shownsuccess(outputs, "") + prompt;
+    const std::string utf8face = "\xE2\x98\xBB";
+    for (std::size_t at = shown.find(utf8face); at != std::string::npos;
+         at = shown.find(utf8face, at)) {
+        shown.replace(at, utf8face.size(), c.face);
+        at += std::string(c.face).size();
+    }
+    EXPECT_EQ(run.output, shown);
+    if (std::string(c.face) == ":)") {
+        for (unsigned char byte : run.output) {
+            ASSERT_LE(byte, 0x7F) << "in: " << run.output;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FaceByte, Locales,
+    ::testing::Values(localecase{"CLocale", "C", ":)"}, localecase{"NoLocale", "", ":)"},
+                      // Names the system has no locale data for, as ssh may pass on.
+                      localecase{"UnknownUtf8", "xx_XX.UTF-8", "\xE2\x98\xBB"},
+                      localecase{"UnknownLatin1", "xx_XX.ISO-8859-1", ":)"}),
+    [](const ::testing::TestParamInfo<localecase> &info) { return std::string(info.param.name); });
+
 // The launcher: the whole build run in its window, then its own pause.
 TEST_F(EndToEnd, LauncherShowsTheRunThenPauses) {
     writefile(at("main.c"), "int main(void) { return 0; }\n");

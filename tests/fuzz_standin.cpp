@@ -63,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::string sgr = sgrsequence(static_cast<unsigned short>(data[0] | (data[1] << 8)));
         check(sgr.compare(0, 4, "\x1b[0;") == 0 && sgr.back() == 'm');
     }
-    std::string shown = terminaltext(text);
-    check(shown.size() >= text.size());
+    // Any locale name gives one of the faces, and no 0x02 is left.
+    std::string face = terminalface(localecodeset(name));
+    check(face == "\xE2\x98\xBB" || face == "\x81\x37\xA8\x33" || face == ":)");
+    std::string shown = terminaltext(text, face);
+    check(shown.size() >= text.size() && shown.find('\x02') == std::string::npos);
     return 0;
 }

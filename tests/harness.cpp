@@ -61,6 +61,12 @@ int countof(const std::string &text, const std::string &what) {
     if (!options.path.empty()) {
         setenv("PATH", options.path.c_str(), 1);
     }
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        unsetenv(variable);
+    }
+    if (!options.locale.empty()) {
+        setenv("LC_ALL", options.locale.c_str(), 1);
+    }
     std::vector<std::string> words;
     if (options.asnobody && geteuid() == 0) {
         words = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};

@@ -25,6 +25,9 @@ struct runoptions {
     std::string path;          // PATH for the program; empty keeps the test's own
     std::string snapshotat;    // on first sight of this text, list the folder
     int timeoutms = 60000;
+    // The locale the program gets (LC_ALL), whatever the test's own: by
+    // default a UTF-8 one; empty for none at all, as on a minimal system.
+    std::string locale = "C.UTF-8";
     // Called with each piece of raw output on a terminal; returns how many
     // keys to send, each once the terminal is out of echo mode (its reader
     // waits for a key). Without it, each "Press any key" prompt gets one.

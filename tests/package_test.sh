@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The install tree and the packages: an install moved elsewhere still builds
 # ROMs, and so do the unpacked .deb and .tar.gz; the .deb has the expected
-# files and dependencies; the .zip holds the Windows programs and the devkitadv
-# tree.
+# files and dependencies; the install tree's and the .deb's desktop entries
+# name their quillfen-here, and the .tar.gz has none; the .zip holds the
+# Windows programs and the devkitadv tree.
 #   package_test.sh BUILD WINDOWS-BUILD|- EXAMPLE-FOLDER BOOT-LOGO
 set -euo pipefail
 build=$1 windows=$2 example=$3 logo=$4
@@ -29,6 +30,9 @@ buildrom() {
 }
 
 cmake --install "$build" --prefix "$work/installed" >/dev/null
+grep -qxF "Exec=$work/installed/lib/quillfen/bin/quillfen-here %f" \
+  "$work/installed/share/applications/quillfen-build.desktop" ||
+  fail "the install tree's desktop entry does not start its quillfen-here"
 mv "$work/installed" "$work/moved"
 [ "$(readlink "$work/moved/bin/quillfen-launcher")" = ../lib/quillfen/bin/launcher ] ||
   fail "bin/quillfen-launcher is not the link to the launcher"
@@ -53,7 +57,8 @@ for entry in './usr/bin/Quillfen -> ../lib/quillfen/bin/Quillfen' \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/libquillfen.a \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/gba.ld \
              ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/lib/permissive.h \
-             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/include/gba.h; do
+             ./usr/lib/quillfen/share/quillfen/drive_c/devkitadv/include/gba.h \
+             ./usr/lib/quillfen/bin/quillfen-here ./usr/share/applications/quillfen-build.desktop; do
   grep -qxF "$entry" "$work/files" || fail "the .deb lacks $entry"
 done
 ! grep -q '^\./usr/bin/launcher' "$work/files" || fail "the .deb puts a bare launcher in /usr/bin"
@@ -69,10 +74,15 @@ for package in gcc-arm-none-eabi binutils-arm-none-eabi "$libc"; do
 done
 echo "ok: the .deb has its files and depends on the cross toolchain"
 dpkg-deb -x "$deb" "$work/deb"
+grep -qxF "Exec=/usr/lib/quillfen/bin/quillfen-here %f" \
+  "$work/deb/usr/share/applications/quillfen-build.desktop" ||
+  fail "the .deb's desktop entry does not start /usr/lib/quillfen/bin/quillfen-here"
 buildrom "$work/deb/usr/bin/Quillfen"
 
 mkdir "$work/tgz"
 tar -xzf "$tgz" -C "$work/tgz"
+# Unpacked anywhere: no desktop entry with a path fixed in it.
+[ -z "$(find "$work/tgz" -name '*.desktop')" ] || fail "the .tar.gz holds a desktop entry"
 buildrom "$(ls -d "$work"/tgz/*/)bin/Quillfen" MAIN.C
 
 if [ "$windows" != - ]; then

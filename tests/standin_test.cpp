@@ -140,10 +140,33 @@ TEST(Console, EveryPaletteAttributeHasItsSgrSequence) {
     EXPECT_EQ(sgrsequence(0xF0), "\x1b[0;30;107m");
 }
 
-TEST(Console, FaceByteShowsAsUnicodeFaceOnATerminal) {
-    EXPECT_EQ(terminaltext("ELF Built! \x02"), "ELF Built! \xE2\x98\xBB");
-    EXPECT_EQ(terminaltext("\x02\x02"), "\xE2\x98\xBB\xE2\x98\xBB");
-    EXPECT_EQ(terminaltext("plain"), "plain");
+// The byte 0x02 in the terminal's character set, from the locale's name:
+// U+263B where the set has it, else a stand-in with no byte above 0x7F
+// (U+263B's UTF-8 bytes hold 0x9B, which an 8-bit terminal takes for CSI).
+TEST(Console, FaceByteShowsInTheTerminalsCharacterSet) {
+    const std::pair<const char *, const char *> locales[] = {
+        {"C.UTF-8", "\xE2\x98\xBB"},
+        {"en_GB.utf8", "\xE2\x98\xBB"},
+        {"sr_RS.UTF-8@latin", "\xE2\x98\xBB"},
+        {"zh_CN.GB18030", "\x81\x37\xA8\x33"},
+        {"C", ":)"},
+        {"POSIX", ":)"},
+        {"", ":)"},
+        {"de_DE.ISO-8859-15@euro", ":)"},
+        {"ru_RU.KOI8-R", ":)"},
+        {"ja_JP.EUC-JP", ":)"},
+    };
+    for (const auto &locale : locales) {
+        EXPECT_EQ(terminalface(localecodeset(locale.first)), locale.second) << locale.first;
+    }
+    // As the C library names the sets of its locales.
+    EXPECT_EQ(terminalface("ANSI_X3.4-1968"), ":)");
+    EXPECT_EQ(terminalface("ISO-8859-1"), ":)");
+    EXPECT_EQ(terminalface("UTF-8"), "\xE2\x98\xBB");
+
+    EXPECT_EQ(terminaltext("ELF Built! \x02", "\xE2\x98\xBB"), "ELF Built! \xE2\x98\xBB");
+    EXPECT_EQ(terminaltext("\x02\x02", ":)"), ":):)");
+    EXPECT_EQ(terminaltext("plain", ":)"), "plain");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The closing line of the test run, counted by scripts/lib.sh over the
-# fixture suite in verdict/: runs with and without the failing test, two runs
-# added up, and a run that stops in a step.
+# The closing lines of the test run, counted by scripts/lib.sh over the
+# fixture suite in verdict/: runs with and without the failing tests, two
+# runs added up, and a run that stops in a step. Above the last line come
+# the skips' lines, then the failures'.
 #   verdict_test.sh SCRIPTS-LIB FIXTURE-FOLDER CMAKE-GENERATOR
 set -euo pipefail
 lib=$1 fixture=$2 generator=$3
@@ -12,31 +13,55 @@ cmake -S "$fixture" -B "$work/build" -G "$generator" >/dev/null
 unset QUILLFEN_TALLY
 
 failures=0
-# check NAME EXPECTED-STATUS EXPECTED-LAST-LINE SCRIPT: runs SCRIPT as a
-# test run would, with the tally started; $build is the fixture's build.
+# check NAME EXPECTED-STATUS SCRIPT LINE...: runs SCRIPT as a test run
+# would, with the tally started ($build is the fixture's build); the lines
+# given must be the last lines of its output.
 check() {
-  local name=$1 want=$2 last=$3 status=0
-  bash -euo pipefail -c ". '$lib'; build='$work/build'; tallystart; $4" >"$work/out" 2>&1 ||
+  local name=$1 want=$2 script=$3 status=0 expected
+  shift 3
+  bash -euo pipefail -c ". '$lib'; build='$work/build'; tallystart; $script" >"$work/out" 2>&1 ||
     status=$?
-  if [ "$status" -ne "$want" ] || [ "$(tail -n 1 "$work/out")" != "$last" ]; then
-    echo "FAILED: $name: status $status (wanted $want), last line wanted: $last"
+  expected=$(printf '%s\n' "$@")
+  if [ "$status" -ne "$want" ] || [ "$(tail -n $# "$work/out")" != "$expected" ]; then
+    echo "FAILED: $name: status $status (wanted $want), last lines wanted:"
+    sed 's/^/    /' <<<"$expected"
+    echo "  the output:"
     sed 's/^/    /' "$work/out"
     failures=$((failures + 1))
   else
-    echo "ok: $name: $last"
+    echo "ok: $name: $(tail -n 1 "$work/out")"
   fi
 }
-contains() {
-  grep -qxF "$1" "$work/out" || { echo "FAILED: no line: $1"; failures=$((failures + 1)); }
+lacks() {
+  ! grep -qxF "$1" "$work/out" || { echo "FAILED: a line: $1"; failures=$((failures + 1)); }
 }
+heading="== skipped and failed"
 
-check "a failing test" 1 "1 passed, 1 failed, 1 skipped" 'runtests "$build"'
-contains "skipped: skips: nothing to try here"
-check "no failing test" 0 "1 passed, 0 failed, 1 skipped" 'runtests "$build" -E fails'
-check "none skipped" 0 "1 passed, 0 failed" 'runtests "$build" -R passes'
-check "two runs and a skipped suite" 1 "2 passed, 1 failed, 3 skipped" \
-  'runtests "$build"; runtests "$build" -E fails; skip "a suite: not here"'
-check "a run that stops" 3 "1 passed, 1 failed" 'runtests "$build" -R passes; step "a build"; exit 3'
-contains "failed: a build: stopped with status 3"
-check "ctest without a summary" 1 "0 passed, 1 failed" 'runtests "$build/none"'
+check "failing tests" 1 'runtests "$build"' "$heading" \
+  "skipped: skips: nothing to try here" \
+  "failed: fails" \
+  "failed: fails/by its timeout (Timeout)" \
+  "1 passed, 2 failed, 1 skipped"
+check "no failing test" 0 'runtests "$build" -E fails' "$heading" \
+  "skipped: skips: nothing to try here" \
+  "1 passed, 0 failed, 1 skipped"
+check "none skipped" 0 'runtests "$build" -R passes' "1 passed, 0 failed"
+lacks "$heading"
+check "two runs and a skipped suite" 1 \
+  'runtests "$build" -R "^fails$"; runtests "$build" -E fails; skip "a suite: not here"' "$heading" \
+  "skipped: skips: nothing to try here" \
+  "skipped: a suite: not here" \
+  "failed: fails" \
+  "1 passed, 1 failed, 2 skipped"
+check "a failure named with where it ran" 1 \
+  'ctest --test-dir "$build" -R "^fails$" >"$build/log" || true
+  tallyctest "$build/log" "$build/Testing/Temporary/LastTest.log" 8 "in a root"' "$heading" \
+  "failed: fails (in a root)" \
+  "0 passed, 1 failed"
+check "a run that stops" 3 'runtests "$build" -R passes; step "a build"; exit 3' "$heading" \
+  "failed: a build: stopped with status 3" \
+  "1 passed, 1 failed"
+check "ctest without a summary" 1 'runtests "$build/none"' "$heading" \
+  "failed: ctest stopped with status 1 before its summary" \
+  "0 passed, 1 failed"
 [ "$failures" -eq 0 ]
