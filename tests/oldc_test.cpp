@@ -1,6 +1,7 @@
 // Old programs built by drive C's gcc with the real cross compiler and run
 // in mGBA: each pattern of the GCC 3 days does what its author meant, and
 // what the user sees of the compile is GCC's own output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -282,13 +283,16 @@ TEST_F(OldPrograms, PlantedLinksChangeNothingOutsideTheProject) {
 // Ended by a signal mid-compile, the kit's gcc ends its compilers (the
 // drivers, their cc1 and as) with it and leaves nothing: no process of
 // its, nothing in the temporary folder or the project. The signal goes to
-// the wrapper alone (an IDE's stop button, timeout) or to its whole process
-// group (Ctrl+C on a terminal), at several moments of the compile.
+// the wrapper alone (an IDE's stop button, timeout), to its whole process
+// group (Ctrl+C on a terminal), or to Quillfen alone while it runs the
+// wrapper, at several moments of the compile.
 enum endingmoment { atstart, incompilers, later };
+
+enum endingtarget { wrapper, wrappergroup, quillfen };
 
 struct endingcase {
     int signal;
-    bool group;
+    endingtarget target;
     endingmoment moment;
 };
 
@@ -296,7 +300,9 @@ std::string endingname(const endingcase &c) {
     return std::string(c.signal == SIGINT    ? "Int"
                        : c.signal == SIGTERM ? "Term"
                                              : "Hup") +
-           (c.group ? "ToGroup" : "ToWrapper") +
+           (c.target == wrapper        ? "ToWrapper"
+            : c.target == wrappergroup ? "ToGroup"
+                                       : "ToQuillfen") +
            (c.moment == atstart       ? "AtStart"
             : c.moment == incompilers ? "InCompilers"
                                       : "Later");
@@ -307,9 +313,9 @@ void PrintTo(const endingcase &c, std::ostream *os) { *os << endingname(c); }
 std::vector<endingcase> endingcases() {
     std::vector<endingcase> cases;
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        for (bool group : {false, true}) {
+        for (endingtarget target : {wrapper, wrappergroup, quillfen}) {
             for (endingmoment moment : {atstart, incompilers, later}) {
-                cases.push_back({signal, group, moment});
+                cases.push_back({signal, target, moment});
             }
         }
     }
@@ -367,8 +373,11 @@ TEST_P(Endings, TheCompilersEndWithTheWrapperAndNothingStays) {
     slow += "int main(void) { while (REG_VCOUNT < 160); return 0; }\n";
     writefile(folder + "/main.c", slow);
     const std::string temporary = makefolder();
-    std::vector<std::string> args = {devkit + "/bin/gcc"};
-    args.insert(args.end(), compile.begin(), compile.end());
+    std::vector<std::string> args = {QF_QUILLFEN};
+    if (c.target != quillfen) {
+        args = {devkit + "/bin/gcc"};
+        args.insert(args.end(), compile.begin(), compile.end());
+    }
     std::vector<char *> argv;
     for (std::string &arg : args) {
         argv.push_back(&arg[0]);
@@ -378,6 +387,10 @@ TEST_P(Endings, TheCompilersEndWithTheWrapperAndNothingStays) {
     if (child == 0) {
         setpgid(0, 0);
         setenv("TMPDIR", temporary.c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) {
+            dup2(null, fd);
+        }
         if (chdir(folder.c_str()) != 0) {
             _exit(127);
         }
@@ -386,8 +399,8 @@ TEST_P(Endings, TheCompilersEndWithTheWrapperAndNothingStays) {
     }
     ASSERT_GT(child, 0);
     setpgid(child, child);
-    // The private folder is there as the compilers start; cc1 runs once the
-    // drivers have read their options.
+    // The private folder is there as the compilers start (after Quillfen's
+    // 3000 ms); cc1 runs once the drivers have read their options.
     for (int waited = 0; waited < 10000 && listing(temporary).empty(); waited += 5) {
         usleep(5000);
     }
@@ -402,7 +415,7 @@ TEST_P(Endings, TheCompilersEndWithTheWrapperAndNothingStays) {
         usleep(700000);
     }
     EXPECT_EQ(listing(folder), std::set<std::string>{"main.c"}) << "the compile had ended";
-    kill(c.group ? -child : child, c.signal);
+    kill(c.target == wrappergroup ? -child : child, c.signal);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
