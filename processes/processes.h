@@ -35,7 +35,8 @@ pid_t startprogram(const programstart &start, int &error);
 int waitprogram(pid_t program);
 
 // Ends every started program not waited for yet, with everything they
-// started, by `signal`, and waits for them all. Safe in a signal handler.
+// started, by `signal` (and SIGKILL for what still runs 5 s later), and
+// waits for them all. Safe in a signal handler.
 void endprograms(int signal);
 
 // The cleanup to run when a signal ends this program, after every program

@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -247,8 +248,22 @@ void endprograms(int signal) {
         }
     }
     // Until no child is left: the programs and, as their subreaper, all that
-    // they started.
-    while (waitpid(-1, nullptr, 0) >= 0 || errno == EINTR) {
+    // they started. One that lets the signal pass is killed after 5 s.
+    const struct timespec millisecond = {0, 1000000};
+    for (int waited = 0;;) {
+        const pid_t ended = waitpid(-1, nullptr, waited <= 5000 ? WNOHANG : 0);
+        if (ended < 0 && errno != EINTR) {
+            break;
+        }
+        if (ended == 0 && ++waited <= 5000) {
+            nanosleep(&millisecond, nullptr);
+        } else if (ended == 0) {
+            for (pid_t program : running) {
+                if (program > 0) {
+                    kill(-program, SIGKILL);
+                }
+            }
+        }
     }
     for (pid_t &program : running) {
         program = 0;
