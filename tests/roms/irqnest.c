@@ -69,12 +69,14 @@ static unsigned int mainwork(unsigned int until) {
 int main(void) {
     shortsum = work(SHORT);
     longsum = work(LONG);
+    /* Marked before its handler is set; irqnest(0) below takes back one
+       that is set. */
+    irqnest(IRQ_VBLANK);
     irqset(IRQ_VBLANK, vblank);
     irqset(IRQ_TIMER0, timer);
     REG_TM0CNT_L = (unsigned short)(0x10000 - 4096);
     REG_TM0CNT_H = TIMER_FREQ_1 | TIMER_IRQ | TIMER_START;
 
-    irqnest(IRQ_VBLANK);
     longnext = 1;
     irqenable(IRQ_VBLANK | IRQ_TIMER0);
     unsigned int mainbad = mainwork(6);
