@@ -235,8 +235,8 @@ void (*endingcleanup)() = nullptr;
 // The exit status of a console program ended by its console.
 const UINT endedstatus = 0xC000013A;
 
-// On the main thread: every tool ends, with all it started, and this
-// program waits for them (a few seconds at most), then cleans up and ends.
+// Ends every tool in the job, with all it started, and waits until none
+// runs (5 s at most).
 void endjob(UINT status) {
     HANDLE job = toolsjob();
     if (job != nullptr) {
@@ -253,6 +253,8 @@ void endjob(UINT status) {
     }
 }
 
+// On the main thread, when the console has closed: the tools end, then the
+// cleanup runs, then this program ends.
 [[noreturn]] void endnow() {
     endjob(endedstatus);
     if (endingcleanup != nullptr) {
