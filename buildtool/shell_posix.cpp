@@ -3,9 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,11 +16,10 @@
 #include <system_error>
 #include <vector>
 
+#include "processes.h"
 #include "searchfolders.h"
 #include "shell.h"
 #include "standin.h"
-
-extern char **environ;
 
 namespace {
 
@@ -213,36 +210,24 @@ int runprogram(const std::vector<std::string> &words, bool tonul) {
         return notrecognized(word, "no program at " + path);
     }
 
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(path.c_str()));
-    for (std::size_t i = 1; i < words.size(); ++i) {
-        argv.push_back(const_cast<char *>(words[i].c_str()));
-    }
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    // In a process group of its own, with the terminal while it runs: a
+    // signal to this program ends it with everything it started.
+    programstart start;
+    start.path = path;
+    start.args.assign(words.begin() + 1, words.end());
     if (tonul) {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        start.output = "/dev/null";
     }
-    pid_t pid = 0;
-    int err = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) {
+    start.terminal = true;
+    int err = 0;
+    const pid_t pid = startprogram(start, err);
+    if (pid < 0) {
         std::fprintf(stderr, "'%s' cannot be run: %s: %s\n", word.c_str(), path.c_str(),
                      std::strerror(err));
         return notfoundstatus;
     }
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0) {
-        if (errno != EINTR) {
-            return 1;
-        }
-    }
-    if (WIFSIGNALED(wstatus)) {
-        return 128 + WTERMSIG(wstatus);
-    }
-    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 1;
+    const int status = waitprogram(pid);
+    return status < 0 ? 1 : status;
 }
 
 }  // namespace

@@ -20,12 +20,11 @@ std::vector<std::string> programarguments(int argc, char **argv);
 // Runs the cross tool `tool` ("arm-none-eabi-gcc") with these arguments and
 // this program's standard streams and folder, and gives the status to exit
 // with: the tool's own, or non-zero after a message on standard error when
-// the tool is nowhere to be found or cannot be started. On POSIX the process
-// becomes the tool; on Windows it waits for the tool to end.
+// the tool is nowhere to be found or cannot be started. It waits for the
+// tool to end; the tool has this program's terminal meanwhile.
 int runcross(const char *tool, const std::vector<std::string> &args);
 
-// Runs the cross tool as runcross does, and waits for it on every host.
-// Gives its status, as runcross does.
+// Runs the cross tool as runcross does, and gives its status.
 int runcrossandwait(const char *tool, const std::vector<std::string> &args);
 
 // A cross tool started and not yet waited for. `started` is false when it
@@ -61,12 +60,17 @@ void stopcross(crossjob &job);
 // Waits for the tool; its status, as runcross gives it.
 int waitcross(crossjob &job);
 
-// Tells every tool that startcross started and nobody waited for yet to
-// end, with signal `how`. Safe in a signal handler.
+// Ends every tool that startcross started and nobody waited for yet, with
+// whatever it started (on POSIX by signal `how`), and waits for them. Safe
+// in a signal handler.
 void endcross(int how);
 
-// Ends every such tool with signal `how` and waits for them all.
-void reapcross(int how);
+// When this program is ended from outside (on POSIX by SIGINT, SIGTERM,
+// SIGHUP or SIGQUIT; on Windows by its console closing, a log-off or a
+// shutdown), every tool ends with whatever it started, then `cleanup` runs,
+// then this program ends. On POSIX the cleanup must be safe in a signal
+// handler. Null for none.
+void atcrossending(void (*cleanup)());
 
 // Writes what a tool said to standard error byte for byte: its line ends
 // are its own, on Windows too.

@@ -1,8 +1,8 @@
 // Starting the cross tool on POSIX: found at the path the configuration
-// found, or on PATH, it replaces this process.
+// found, or on PATH, and started in a process group of its own that ends
+// with this program (processes.h).
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #include "crossexec.h"
+#include "processes.h"
 #include "searchfolders.h"
 
 namespace {
@@ -81,103 +81,94 @@ const char *clibrarypackages() {
 
 }  // namespace
 
-int runcross(const char *tool, const std::vector<std::string> &args) {
-    std::string program = findcross(tool);
-    if (program.empty()) {
-        std::fprintf(stderr,
-                     "The ARM cross toolchain is not installed: %s was not found.\n"
-                     "Install it with: sudo apt-get install gcc-arm-none-eabi "
-                     "binutils-arm-none-eabi %s\n",
-                     tool, clibrarypackages());
-        return 127;
-    }
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &arg : args) {
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    std::fprintf(stderr, "%s cannot be started: %s\n", program.c_str(), std::strerror(errno));
-    return 126;
-}
-
 namespace {
 
-// The tools started and not yet waited for, for a signal handler.
-volatile pid_t running[8];
+std::string notinstalled(const char *tool) {
+    return std::string("The ARM cross toolchain is not installed: ") + tool +
+           " was not found.\nInstall it with: sudo apt-get install gcc-arm-none-eabi "
+           "binutils-arm-none-eabi " +
+           clibrarypackages() + "\n";
+}
+
+// A message where the tool's output goes: standard error, a file (which it
+// makes anew, as the tool's start would have), or nowhere.
+void sayfor(const std::string &output, bool inherit, const std::string &message) {
+    if (inherit) {
+        std::fputs(message.c_str(), stderr);
+        return;
+    }
+    if (output.empty()) {
+        return;
+    }
+    const int fd =
+        open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        const ssize_t written = write(fd, message.data(), message.size());
+        static_cast<void>(written);
+        close(fd);
+    }
+}
 
 // The tool started with its output into `output`, nowhere when that is
-// empty, or to this program's own streams with `inherit`; with `fed` its
-// standard input is a pipe from this program.
+// empty, or to this program's own streams (and its terminal) with
+// `inherit`; with `fed` its standard input is a pipe from this program.
 crossjob startjob(const char *tool, const std::vector<std::string> &args, const std::string &output,
                   bool inherit, bool fed) {
     crossjob job;
+    job.status = 127;
+    const std::string program = findcross(tool);
+    if (program.empty()) {
+        sayfor(output, inherit, notinstalled(tool));
+        return job;
+    }
+    job.status = 126;
     int pipes[2] = {-1, -1};
     // Close-on-exec: no other tool keeps the pipe open, so the reader sees
     // its end when this program closes it.
     if (fed && pipe2(pipes, O_CLOEXEC) != 0) {
-        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
-        job.status = 126;
+        sayfor(output, inherit, program + " cannot be started: " + std::strerror(errno) + "\n");
         return job;
     }
-    // No signal between the fork and the note of the child: a handler must
-    // find every child to pass its signal on.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &before);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        // The child's own copy: none of these are its to end.
-        for (volatile pid_t &slot : running) {
-            slot = 0;
-        }
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        if (fed) {
-            dup2(pipes[0], STDIN_FILENO);
-        }
-        if (!inherit) {
-            const int fd = output.empty() ? open("/dev/null", O_WRONLY)
-                                          : open(output.c_str(),
-                                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-            if (fd >= 0) {
-                dup2(fd, STDOUT_FILENO);
-                dup2(fd, STDERR_FILENO);
-                if (fd > STDERR_FILENO) {
-                    close(fd);
-                }
-            }
-        }
-        _exit(runcross(tool, args));
+    programstart start;
+    start.path = program;
+    start.args = args;
+    start.input = pipes[0];
+    if (!inherit) {
+        start.output = output.empty() ? "/dev/null" : output;
+        start.errorstoo = true;
+        start.newfile = !output.empty();
     }
+    start.terminal = inherit;
+    std::fflush(nullptr);
+    int error = 0;
+    const pid_t child = startprogram(start, error);
     if (fed) {
         close(pipes[0]);
     }
     if (child < 0) {
-        sigprocmask(SIG_SETMASK, &before, nullptr);
         if (fed) {
             close(pipes[1]);
         }
-        std::fprintf(stderr, "%s cannot be started: %s\n", tool, std::strerror(errno));
-        job.status = 126;
+        sayfor(output, inherit, program + " cannot be started: " + std::strerror(error) + "\n");
         return job;
     }
-    for (volatile pid_t &slot : running) {
-        if (slot == 0) {
-            slot = child;
-            break;
-        }
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
     job.process = child;
     job.input = fed ? pipes[1] : -1;
     job.started = true;
+    job.status = 0;
     return job;
 }
 
 }  // namespace
+
+int runcross(const char *tool, const std::vector<std::string> &args) {
+    crossjob job = startjob(tool, args, std::string(), true, false);
+    return waitcross(job);
+}
+
+int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
+    return runcross(tool, args);
+}
 
 crossjob startcross(const char *tool, const std::vector<std::string> &args,
                     const std::string &output) {
@@ -227,76 +218,19 @@ void stopcross(crossjob &job) {
     waitcross(job);
 }
 
-namespace {
-
-void staying(int) {}
-
-}  // namespace
-
-int runcrossandwait(const char *tool, const std::vector<std::string> &args) {
-    // Ctrl+C ends the tool; this program stays to clean up after it, as
-    // system() does. A handler, not SIG_IGN: the tool starts with the
-    // signals as they were.
-    struct sigaction stay = {};
-    struct sigaction oldint = {};
-    struct sigaction oldquit = {};
-    stay.sa_handler = staying;
-    sigemptyset(&stay.sa_mask);
-    for (auto [signal, old] : {std::pair{SIGINT, &oldint}, std::pair{SIGQUIT, &oldquit}}) {
-        sigaction(signal, nullptr, old);
-        if (old->sa_handler != SIG_IGN) {
-            sigaction(signal, &stay, nullptr);
-        }
-    }
-    crossjob job = startjob(tool, args, std::string(), true, false);
-    const int status = waitcross(job);
-    sigaction(SIGINT, &oldint, nullptr);
-    sigaction(SIGQUIT, &oldquit, nullptr);
-    return status;
-}
-
 int waitcross(crossjob &job) {
     if (!job.started) {
         return job.status;
     }
-    const pid_t child = static_cast<pid_t>(job.process);
-    int status = 0;
-    pid_t ended;
-    while ((ended = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
-    }
-    for (volatile pid_t &slot : running) {
-        if (slot == child) {
-            slot = 0;
-        }
-    }
+    const int status = waitprogram(static_cast<pid_t>(job.process));
     job.started = false;
-    job.status = ended != child        ? 126
-                 : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
-                                       : WEXITSTATUS(status);
+    job.status = status < 0 ? 126 : status;
     return job.status;
 }
 
-void endcross(int how) {
-    for (volatile pid_t &slot : running) {
-        const pid_t child = slot;
-        if (child > 0) {
-            kill(child, how);
-        }
-    }
-}
+void endcross(int how) { endprograms(how); }
 
-void reapcross(int how) {
-    endcross(how);
-    for (volatile pid_t &slot : running) {
-        const pid_t child = slot;
-        if (child > 0) {
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            slot = 0;
-        }
-    }
-}
+void atcrossending(void (*cleanup)()) { atending(cleanup); }
 
 void passon(const std::string &said) {
     std::fflush(stderr);

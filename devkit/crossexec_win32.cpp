@@ -169,10 +169,6 @@ HANDLE inheritable(DWORD which) {
     return copy;
 }
 
-// Ctrl+C and Ctrl+Break reach the tool as well, which decides: this program
-// stays to pass its status back.
-BOOL WINAPI keeprunning(DWORD) { return TRUE; }
-
 }  // namespace
 
 std::string devkitfolder() {
@@ -210,8 +206,8 @@ std::vector<std::string> programarguments(int, char **) {
 
 namespace {
 
-// Every tool started by startcross is in this job: they all end when this
-// program ends, however it ends.
+// Every tool started is in this job: they all end when this program ends,
+// however it ends.
 HANDLE toolsjob() {
     static HANDLE job = [] {
         HANDLE made = CreateJobObjectW(nullptr, nullptr);
@@ -226,11 +222,81 @@ HANDLE toolsjob() {
     return job;
 }
 
+// Set by the console handler when the console closes, the user logs off or
+// the system shuts down; the main thread then ends the tools, cleans up and
+// ends this program.
+HANDLE endingevent() {
+    static HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return event;
+}
+
+void (*endingcleanup)() = nullptr;
+
+// The exit status of a console program ended by its console.
+const UINT endedstatus = 0xC000013A;
+
+// Ends every tool in the job, with all it started, and waits until none
+// runs (5 s at most).
+void endjob(UINT status) {
+    HANDLE job = toolsjob();
+    if (job != nullptr) {
+        TerminateJobObject(job, status);
+        for (int waited = 0; waited < 5000; waited += 10) {
+            JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+            if (!QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &accounting,
+                                           sizeof accounting, nullptr) ||
+                accounting.ActiveProcesses == 0) {
+                break;
+            }
+            Sleep(10);
+        }
+    }
+}
+
+// On the main thread, when the console has closed: the tools end, then the
+// cleanup runs, then this program ends.
+[[noreturn]] void endnow() {
+    endjob(endedstatus);
+    if (endingcleanup != nullptr) {
+        endingcleanup();
+    }
+    ExitProcess(endedstatus);
+}
+
+void endifending() {
+    if (WaitForSingleObject(endingevent(), 0) == WAIT_OBJECT_0) {
+        endnow();
+    }
+}
+
+// Ctrl+C and Ctrl+Break reach the tools as well, which decide: this program
+// stays to pass their status back. When the console closes (or the user
+// logs off), this only tells the main thread, and gives it the time that
+// Windows gives before it ends the program.
+BOOL WINAPI onconsole(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
+        return TRUE;
+    }
+    SetEvent(endingevent());
+    Sleep(4500);
+    return FALSE;
+}
+
+void handleconsole() {
+    static const bool handled = [] {
+        endingevent();
+        return SetConsoleCtrlHandler(onconsole, TRUE) != 0;
+    }();
+    static_cast<void>(handled);
+}
+
 // Starts the tool with these handles for its output and input (this
 // program's own when null); fills `process`, or gives the status to exit
 // with.
-int starttool(const char *tool, const std::vector<std::string> &args, HANDLE output, bool injob,
+int starttool(const char *tool, const std::vector<std::string> &args, HANDLE output,
               PROCESS_INFORMATION &process, HANDLE input = nullptr) {
+    handleconsole();
+    endifending();
     std::wstring name = widen(tool) + L".exe";
     std::wstring program = findcross(name);
     if (program.empty()) {
@@ -250,9 +316,8 @@ int starttool(const char *tool, const std::vector<std::string> &args, HANDLE out
     startup.hStdOutput = output != nullptr ? output : inheritable(STD_OUTPUT_HANDLE);
     startup.hStdError = output != nullptr ? output : inheritable(STD_ERROR_HANDLE);
     process = {};
-    BOOL started =
-        CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE,
-                       injob ? CREATE_SUSPENDED : 0, nullptr, nullptr, &startup, &process);
+    BOOL started = CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE,
+                                  CREATE_SUSPENDED, nullptr, nullptr, &startup, &process);
     DWORD error = GetLastError();
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
         if (handle != output && handle != input && handle != GetStdHandle(STD_INPUT_HANDLE) &&
@@ -264,18 +329,21 @@ int starttool(const char *tool, const std::vector<std::string> &args, HANDLE out
         say(output, narrow(program) + " cannot be started: " + errortext(error) + "\n");
         return 126;
     }
-    if (injob) {
-        if (toolsjob() != nullptr) {
-            AssignProcessToJobObject(toolsjob(), process.hProcess);
-        }
-        ResumeThread(process.hThread);
+    if (toolsjob() != nullptr) {
+        AssignProcessToJobObject(toolsjob(), process.hProcess);
     }
+    ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     return 0;
 }
 
+// Waits for the tool, or ends this program when its console closes.
 int waitfor(HANDLE process) {
-    WaitForSingleObject(process, INFINITE);
+    HANDLE both[2] = {process, endingevent()};
+    if (WaitForMultipleObjects(both[1] != nullptr ? 2 : 1, both, FALSE, INFINITE) ==
+        WAIT_OBJECT_0 + 1) {
+        endnow();
+    }
     DWORD status = 1;
     GetExitCodeProcess(process, &status);
     CloseHandle(process);
@@ -286,11 +354,10 @@ int waitfor(HANDLE process) {
 
 int runcross(const char *tool, const std::vector<std::string> &args) {
     PROCESS_INFORMATION process;
-    const int status = starttool(tool, args, nullptr, false, process);
+    const int status = starttool(tool, args, nullptr, process);
     if (status != 0) {
         return status;
     }
-    SetConsoleCtrlHandler(keeprunning, TRUE);
     return waitfor(process.hProcess);
 }
 
@@ -320,14 +387,13 @@ crossjob startjob(const char *tool, const std::vector<std::string> &args, const 
     }
     PROCESS_INFORMATION process;
     job.status =
-        starttool(tool, args, out != INVALID_HANDLE_VALUE ? out : nullptr, true, process, reader);
+        starttool(tool, args, out != INVALID_HANDLE_VALUE ? out : nullptr, process, reader);
     if (out != INVALID_HANDLE_VALUE) {
         CloseHandle(out);
     }
     if (reader != nullptr) {
         CloseHandle(reader);
     }
-    SetConsoleCtrlHandler(keeprunning, TRUE);
     if (job.status == 0) {
         job.started = true;
         job.process = reinterpret_cast<std::intptr_t>(process.hProcess);
@@ -386,13 +452,12 @@ int waitcross(crossjob &job) {
     return job.status;
 }
 
-void endcross(int) {
-    if (toolsjob() != nullptr) {
-        TerminateJobObject(toolsjob(), 1);
-    }
-}
+void endcross(int) { endjob(1); }
 
-void reapcross(int how) { endcross(how); }
+void atcrossending(void (*cleanup)()) {
+    handleconsole();
+    endingcleanup = cleanup;
+}
 
 void passon(const std::string &said) {
     std::fflush(stderr);

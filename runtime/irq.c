@@ -1,4 +1,5 @@
-/* Interrupts the modern way: irqset puts a handler in IntrTable, irqenable
+/* Interrupts the modern way: irqset puts a handler in IntrTable (or, for an
+   interrupt that irqnest marked, where __qf_irq_nest finds it), irqenable
    and irqdisable change IE. The display asks for its interrupts only when
    its DISPSTAT bit is set, so those bits follow IE; IME is switched on by
    irqenable and left on. IME is off while IE and DISPSTAT change, so that
@@ -13,6 +14,11 @@
 
 extern void (*IntrTable[IRQ_COUNT])(void);
 
+/* Those of irqnest.c, there only when the program calls irqnest. */
+extern void (*__qf_irq_nested[IRQ_COUNT])(void) __attribute__((weak));
+extern unsigned short __qf_irq_nestmask __attribute__((weak));
+void __qf_irq_nest(void) __attribute__((weak));
+
 /* Bits 0-2 of IE (VBlank, HBlank, VCount) are bits 3-5 of DISPSTAT. */
 static unsigned short displaybits(unsigned int mask) {
     return (unsigned short)((mask & DISPLAY_IRQS) << 3);
@@ -20,7 +26,13 @@ static unsigned short displaybits(unsigned int mask) {
 
 __attribute__((weak)) void irqset(unsigned int mask, void (*handler)(void)) {
     for (int bit = 0; bit < IRQ_COUNT; bit++) {
-        if (mask & (1u << bit)) {
+        if (!(mask & (1u << bit))) {
+            continue;
+        }
+        if (&__qf_irq_nestmask != 0 && (__qf_irq_nestmask & (1u << bit))) {
+            __qf_irq_nested[bit] = handler;
+            IntrTable[bit] = handler != 0 ? __qf_irq_nest : 0;
+        } else {
             IntrTable[bit] = handler;
         }
     }

@@ -19,11 +19,18 @@
 @ reserve and reports a stack that ran into the program's data through
 @ __qf_stack_overflow.
 @
-@ The lowest pending bit is found in constant time: x & -x isolates it, and
+@ The lowest pending bit is found without a loop: x & -x isolates it, and
 @ the top 4 bits of its product with 0x135E0000 differ for each of the 14
 @ bits and are never 0 (the ARM7TDMI has no CLZ). They index a table of
 @ addresses of the IntrTable entries; index 0 (nothing pending) and the one
-@ unused index lead to a null handler.
+@ unused index lead to a null handler. The path is the same for every bit
+@ but for the multiply, whose time grows with the bytes of its second
+@ operand, the bit: one internal cycle for bits 0-7, two for bits 8-13. As
+@ measured in mGBA (bench/irq.sh, WAITCNT 0x4317), an IWRAM handler's first
+@ register read comes 68 cycles after the request for bits 0-7 and 69 for
+@ bits 8-11 (mGBA requests 12 and 13 too rarely to time; they take the
+@ 8-11 path), a ROM handler's 18 cycles later. A handler that irqnest
+@ marked is reached through __qf_irq_nest (irqnestcall.S), on top of this.
 @
 @ Registers: r0 the I/O base, then the handler's argument; r1 the bits to
 @ call; r2 the bit; r3 and r12 scratch. Two words are saved on the

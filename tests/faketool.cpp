@@ -5,7 +5,8 @@
 // the open descriptors beyond the standard three (-1 where unknown).
 //
 // fake.cfg there can give a role a fixed outcome, one line per role:
-//   ROLE [status=N] [make=KIND] [sleep=SECONDS] [bytes=N] [say=TEXT...]
+//   ROLE [deaf] [status=N] [make=KIND] [sleep=SECONDS] [bytes=N] [say=TEXT...]
+// deaf: SIGINT and SIGTERM are ignored from then on;
 // status: exit status (negative: die of that signal); make: what to leave
 // as the role's output file (file, folder, fifo, dangling, unreadable);
 // sleep: wait first; bytes: write that many bytes to standard output and to
@@ -176,7 +177,10 @@ int main(int argc, char **argv) {
         while (in >> word) {
             std::string key = word.substr(0, word.find('='));
             std::string value = word.substr(key.size() + (key.size() < word.size() ? 1 : 0));
-            if (key == "status") {
+            if (key == "deaf") {
+                std::signal(SIGINT, SIG_IGN);
+                std::signal(SIGTERM, SIG_IGN);
+            } else if (key == "status") {
                 status = std::atoi(value.c_str());
             } else if (key == "make") {
                 kind = value;

@@ -1,8 +1,10 @@
 // Faults and bad input: a user's folder, terminal and processes are left as
 // they should be, and nothing hangs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -259,6 +261,46 @@ TEST_F(Faults, CtrlCDuringAStepEndsTheRunAndTheTool) {
     EXPECT_TRUE(run.termioskept);
     std::vector<toolstart> starts = toolstarts(p.project);
     ASSERT_EQ(starts.size(), 1u);
+    EXPECT_FALSE(alive(starts[0].pid)) << "the compiler still runs";
+}
+
+// A tool that ignores SIGTERM does not keep Quillfen from ending by it: it is
+// killed, and Quillfen ends by the signal after it.
+TEST_F(Faults, SigtermEndsTheRunAndAToolThatIgnoresIt) {
+    writefile(at("main.c"), source);
+    writefile(at("fake.cfg"), "compile deaf sleep=60\n");
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) {
+            dup2(null, fd);
+        }
+        if (chdir(p.project.c_str()) != 0) {
+            _exit(127);
+        }
+        execl(p.quillfen.c_str(), p.quillfen.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    for (int waited = 0; waited < 20000 && toolstarts(p.project).empty(); waited += 10) {
+        usleep(10000);
+    }
+    std::vector<toolstart> starts = toolstarts(p.project);
+    ASSERT_EQ(starts.size(), 1u);
+    kill(child, SIGTERM);
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; waited < 30000 && ended == 0; waited += 10) {
+        ended = waitpid(child, &status, WNOHANG);
+        usleep(10000);
+    }
+    if (ended == 0) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_EQ(ended, child) << "Quillfen did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_FALSE(alive(starts[0].pid)) << "the compiler still runs";
 }
 

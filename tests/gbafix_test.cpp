@@ -82,14 +82,8 @@ TEST_F(Gbafix, FieldsAreKeptReservedBytesZeroedCheckRecomputed) {
     EXPECT_EQ(at(fixed, 0xBC), 0x02) << "version";
     EXPECT_EQ(fixed.substr(0xBE, 2), std::string(2, '\0')) << "reserved";
     EXPECT_EQ(fixed.substr(0xC0), image.substr(0xC0));
-    // chk = 0; chk -= each byte of 0xA0..0xBC; chk -= 0x19: worked out by hand
-    // for "HELLOWORLD12" "AHEE" "01" 0x96 0x00... 0x02.
-    unsigned int sum = 0;
-    for (char c : std::string("HELLOWORLD12AHEE01")) {
-        sum += static_cast<unsigned char>(c);
-    }
-    sum += 0x96 + 0x02;
-    EXPECT_EQ(at(fixed, 0xBD), (0u - sum - 0x19u) & 0xFFu);
+    // Worked out by hand: 0 - the bytes 0xA0..0xBC - 0x19, as 8 bits.
+    EXPECT_EQ(at(fixed, 0xBD), 0x7C) << "complement of the kept fields";
 }
 
 TEST_F(Gbafix, OptionsSetFieldsAndPadToAPowerOfTwo) {
@@ -102,11 +96,7 @@ TEST_F(Gbafix, OptionsSetFieldsAndPadToAPowerOfTwo) {
     EXPECT_EQ(fixed.substr(0xAC, 6), "ABCDZZ");
     EXPECT_EQ(at(fixed, 0xBC), 3);
     EXPECT_EQ(fixed.substr(300), std::string(212, '\xFF'));
-    unsigned int sum = 0x96 + 3;
-    for (char c : std::string("NEWTITLEABCDZZ")) {
-        sum += static_cast<unsigned char>(c);
-    }
-    EXPECT_EQ(at(fixed, 0xBD), (0u - sum - 0x19u) & 0xFFu);
+    EXPECT_EQ(at(fixed, 0xBD), 0x24) << "complement of the fields as the options set them";
 }
 
 struct badfile {

@@ -62,4 +62,21 @@ TEST_F(Interrupts, OverwrittenStackGuardIsReportedAtEachInterrupt) {
     }
 }
 
+// irqnest(IRQ_VBLANK): timer 0's interrupt is served inside the long VBlank
+// handler, the handler's own interrupt waits for it, and every state that a
+// nested interrupt interrupts comes back whole; irqnest(0): the timer waits
+// again.
+TEST_F(Interrupts, ANestingHandlerLetsOtherInterruptsInItsOwnWaits) {
+    std::vector<std::uint32_t> words = run("irqnest", 10);
+    EXPECT_GE(words[1], 6u * 5) << "timer calls inside the nesting VBlank handler";
+    EXPECT_GE(words[2], 6u) << "VBlank handler calls, nesting";
+    EXPECT_EQ(words[3], 1u) << "the VBlank handler ran inside itself";
+    EXPECT_EQ(words[4], 0u) << "the VBlank handler's sums that came out wrong";
+    EXPECT_EQ(words[5], 0u) << "timer calls inside the VBlank handler, not nesting";
+    EXPECT_GE(words[6], 6u) << "VBlank handler calls, not nesting";
+    EXPECT_EQ(words[7], 0u) << "main's sums that came out wrong";
+    EXPECT_EQ(words[8], static_cast<std::uint32_t>(0x0001 | 0x0008)) << "REG_IE at the end";
+    EXPECT_GT(words[9], 100u) << "timer calls in all";
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Old programs built by drive C's gcc with the real cross compiler and run
 // in mGBA: each pattern of the GCC 3 days does what its author meant, and
 // what the user sees of the compile is GCC's own output.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,10 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "gccargs.h"
@@ -371,12 +374,91 @@ TEST_F(OldPrograms, PlantedLinksChangeNothingOutsideTheProject) {
     removefolder(outside);
 }
 
-// Ended by SIGTERM or SIGHUP mid-compile, the kit's gcc ends its compilers
-// with it and leaves nothing: no temporary folder, no object written later.
-TEST_F(OldPrograms, EndedBySigtermOrSighupItEndsItsCompilersAndLeavesNothing) {
-    // A source that takes a while at -O3, with something to rewrite.
+// Ended by a signal mid-compile, the kit's gcc ends its compilers (the
+// drivers, their cc1 and as) with it and leaves nothing: no process of
+// its, nothing in the temporary folder or the project. The signal goes to
+// the wrapper alone (an IDE's stop button, timeout), to its whole process
+// group (Ctrl+C on a terminal), or to Quillfen alone while it runs the
+// wrapper, at several moments of the compile.
+enum endingmoment { atstart, incompilers, later };
+
+enum endingtarget { wrapper, wrappergroup, quillfen };
+
+struct endingcase {
+    int signal;
+    endingtarget target;
+    endingmoment moment;
+};
+
+std::string endingname(const endingcase &c) {
+    return std::string(c.signal == SIGINT    ? "Int"
+                       : c.signal == SIGTERM ? "Term"
+                                             : "Hup") +
+           (c.target == wrapper        ? "ToWrapper"
+            : c.target == wrappergroup ? "ToGroup"
+                                       : "ToQuillfen") +
+           (c.moment == atstart       ? "AtStart"
+            : c.moment == incompilers ? "InCompilers"
+                                      : "Later");
+}
+
+void PrintTo(const endingcase &c, std::ostream *os) { *os << endingname(c); }
+
+std::vector<endingcase> endingcases() {
+    std::vector<endingcase> cases;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        for (endingtarget target : {wrapper, wrappergroup, quillfen}) {
+            for (endingmoment moment : {atstart, incompilers, later}) {
+                cases.push_back({signal, target, moment});
+            }
+        }
+    }
+    return cases;
+}
+
+// The processes whose environment names a folder below `temporary` as
+// TMPDIR: the wrapper and every tool it started.
+std::vector<std::string> processesusing(const std::string &temporary) {
+    std::vector<std::string> found;
+    const std::string mark = "TMPDIR=" + temporary;
+    std::error_code ec;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string environment = readfile(entry.path().string() + "/environ");
+        std::size_t at = 0;
+        while (at < environment.size()) {
+            const std::size_t end = environment.find('\0', at);
+            const std::string variable = environment.substr(at, end - at);
+            if (variable.compare(0, mark.size(), mark) == 0) {
+                found.push_back(pid + " " + readfile(entry.path().string() + "/comm"));
+                break;
+            }
+            at = end == std::string::npos ? environment.size() : end + 1;
+        }
+    }
+    return found;
+}
+
+// Whether one of them is a compiler proper (cc1), not only a driver.
+bool compilersrunning(const std::string &temporary) {
+    for (const std::string &process : processesusing(temporary)) {
+        if (process.find(" cc1") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class Endings : public OldPrograms, public ::testing::WithParamInterface<endingcase> {};
+
+TEST_P(Endings, TheCompilersEndWithTheWrapperAndNothingStays) {
+    const endingcase &c = GetParam();
+    // A source that takes seconds at -O3, with something to rewrite.
     std::string slow = "#define REG_VCOUNT (*(unsigned short *)0x4000006)\n";
-    for (int i = 0; i < 600; ++i) {
+    for (int i = 0; i < 1500; ++i) {
         slow += "int f" + std::to_string(i) +
                 "(int *a, int n) { int s = 0; for (int k = 0; k < n; "
                 "k++) s += a[k] * " +
@@ -385,41 +467,62 @@ TEST_F(OldPrograms, EndedBySigtermOrSighupItEndsItsCompilersAndLeavesNothing) {
     slow += "int main(void) { while (REG_VCOUNT < 160); return 0; }\n";
     writefile(folder + "/main.c", slow);
     const std::string temporary = makefolder();
-    for (int signal : {SIGTERM, SIGHUP}) {
-        std::vector<std::string> args = {devkit + "/bin/gcc"};
+    std::vector<std::string> args = {QF_QUILLFEN};
+    if (c.target != quillfen) {
+        args = {devkit + "/bin/gcc"};
         args.insert(args.end(), compile.begin(), compile.end());
-        std::vector<char *> argv;
-        for (std::string &arg : args) {
-            argv.push_back(&arg[0]);
+    }
+    std::vector<char *> argv;
+    for (std::string &arg : args) {
+        argv.push_back(&arg[0]);
+    }
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        setenv("TMPDIR", temporary.c_str(), 1);
+        const int null = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) {
+            dup2(null, fd);
         }
-        argv.push_back(nullptr);
-        const pid_t child = fork();
-        if (child == 0) {
-            setenv("TMPDIR", temporary.c_str(), 1);
-            if (chdir(folder.c_str()) != 0) {
-                _exit(127);
-            }
-            execv(argv[0], argv.data());
+        if (chdir(folder.c_str()) != 0) {
             _exit(127);
         }
-        ASSERT_GT(child, 0);
-        // Once its private folder is there, the compilers run.
-        for (int waited = 0; waited < 5000 && listing(temporary).empty(); waited += 10) {
-            usleep(10000);
-        }
-        EXPECT_FALSE(listing(temporary).empty()) << "no temporary folder while compiling";
-        usleep(200000);
-        kill(child, signal);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
-        EXPECT_EQ(listing(temporary), std::set<std::string>{});
-        // A compiler that went on would write main.o within this time.
-        sleep(3);
-        EXPECT_EQ(listing(folder), std::set<std::string>{"main.c"}) << signal;
+        execv(argv[0], argv.data());
+        _exit(127);
     }
+    ASSERT_GT(child, 0);
+    setpgid(child, child);
+    // The private folder is there as the compilers start (after Quillfen's
+    // 3000 ms); cc1 runs once the drivers have read their options.
+    for (int waited = 0; waited < 10000 && listing(temporary).empty(); waited += 5) {
+        usleep(5000);
+    }
+    EXPECT_FALSE(listing(temporary).empty()) << "no temporary folder while compiling";
+    if (c.moment != atstart) {
+        for (int waited = 0; waited < 10000 && !compilersrunning(temporary); waited += 5) {
+            usleep(5000);
+        }
+        EXPECT_TRUE(compilersrunning(temporary)) << "no cc1 while compiling";
+    }
+    if (c.moment == later) {
+        usleep(700000);
+    }
+    EXPECT_EQ(listing(folder), std::set<std::string>{"main.c"}) << "the compile had ended";
+    kill(c.target == wrappergroup ? -child : child, c.signal);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+    EXPECT_EQ(processesusing(temporary), std::vector<std::string>{});
+    EXPECT_EQ(listing(temporary), std::set<std::string>{});
+    EXPECT_EQ(listing(folder), std::set<std::string>{"main.c"});
     removefolder(temporary);
 }
+
+INSTANTIATE_TEST_SUITE_P(SignalMomentTarget, Endings, ::testing::ValuesIn(endingcases()),
+                         [](const ::testing::TestParamInfo<endingcase> &info) {
+                             return endingname(info.param);
+                         });
 
 // The examples touch no fixed address through a plain pointer: their
 // objects are those of a plain compile, whether the rewrite finds nothing

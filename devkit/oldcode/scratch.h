@@ -14,10 +14,9 @@ bool makescratch(std::string &folder);
 // Removes the folder and everything in it.
 void removescratch();
 
-// When a signal has asked this program to end (Ctrl+C, SIGTERM, SIGHUP):
-// the tools it runs have been told to end too; this waits for nothing more,
-// removes the folder and ends the program by that signal. Otherwise
-// nothing.
+// Nothing any more: a signal (Ctrl+C, SIGTERM, SIGHUP), or on Windows the
+// console closing, ends the tools, removes the folder and ends this program
+// wherever it comes. Kept for its callers.
 void endifasked();
 
 // Puts the file `from` (in the folder) in place of `to`, as one rename:

@@ -1,9 +1,11 @@
 // The compile's private folder on POSIX: made by mkdtemp in $TMPDIR (or
-// /tmp), mode 0700, so no name in it can be planted; Ctrl+C, SIGQUIT,
-// SIGTERM and SIGHUP are noted and passed on to the cross tools, and end
-// this program at the next check, after the folder is gone. The tools get
-// it as their TMPDIR, so that what they leave goes with it.
+// /tmp), mode 0700, so no name in it can be planted. When a signal ends
+// this program (SIGINT, SIGQUIT, SIGTERM, SIGHUP), the cross tools end with
+// everything they started, and then the folder goes (crossexec.h). The
+// tools get it as their TMPDIR, so that what they leave goes with it.
+#include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,84 +23,107 @@
 
 namespace {
 
-const int endings[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-struct sigaction before[4];
-bool handling = false;
-volatile sig_atomic_t asked = 0;
 std::string made;
+// The same name for the signal handler, which cannot use a std::string.
+char madepath[PATH_MAX];
 
-void onending(int signal) {
-    if (asked == 0) {
-        asked = signal;
+// Removes everything in the folder, the folders in it too, with nothing but
+// system calls: safe in a signal handler.
+void emptyfolder(int folder) {
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        lseek(folder, 0, SEEK_SET);
+        alignas(struct dirent64) char entries[4096];
+        ssize_t got;
+        while ((got = getdents64(folder, entries, sizeof entries)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const struct dirent64 *entry = reinterpret_cast<struct dirent64 *>(entries + at);
+                at += entry->d_reclen;
+                const char *name = entry->d_name;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+                    continue;
+                }
+                if (unlinkat(folder, name, 0) == 0) {
+                    removed = true;
+                    continue;
+                }
+                const int inner =
+                    openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (inner >= 0) {
+                    emptyfolder(inner);
+                    close(inner);
+                    removed = unlinkat(folder, name, AT_REMOVEDIR) == 0 || removed;
+                }
+            }
+        }
     }
-    endcross(signal);
+}
+
+void removeonending() {
+    if (madepath[0] == '\0') {
+        return;
+    }
+    const int folder = open(madepath, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder >= 0) {
+        emptyfolder(folder);
+        close(folder);
+    }
+    rmdir(madepath);
+}
+
+void blockall(sigset_t &before) {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
 }
 
 }  // namespace
 
 bool makescratch(std::string &folder) {
-    // The signals are noted before the folder exists: it is never there
-    // without someone to remove it.
-    struct sigaction note = {};
-    note.sa_handler = onending;
-    sigemptyset(&note.sa_mask);
-    for (std::size_t i = 0; i < 4; ++i) {
-        sigaction(endings[i], nullptr, &before[i]);
-        // A signal that this program was started to ignore stays ignored.
-        if (before[i].sa_handler != SIG_IGN) {
-            sigaction(endings[i], &note, nullptr);
-        }
-    }
-    handling = true;
+    // The folder is never there without someone to remove it: the signals
+    // wait until it is noted.
+    sigset_t before;
+    blockall(before);
+    atcrossending(removeonending);
     const char *temporary = std::getenv("TMPDIR");
+    bool ok = false;
     for (const std::string &base :
          {std::string(temporary != nullptr && temporary[0] == '/' ? temporary : ""),
           std::string("/tmp")}) {
-        if (base.empty()) {
+        if (base.empty() || base.size() + 16 >= sizeof madepath) {
             continue;
         }
         std::string name = base + "/quillfen-XXXXXX";
         if (mkdtemp(&name[0]) != nullptr) {
             made = folder = name;
-            // The tools' own temporary files go there too, and with it.
-            setenv("TMPDIR", name.c_str(), 1);
-            return true;
+            std::memcpy(madepath, name.c_str(), name.size() + 1);
+            ok = true;
+            break;
         }
     }
-    removescratch();
-    return false;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (ok) {
+        // The tools' own temporary files go there too, and with it.
+        setenv("TMPDIR", made.c_str(), 1);
+    }
+    return ok;
 }
 
 void removescratch() {
     if (!made.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(made, ec);
+        sigset_t before;
+        blockall(before);
         made.clear();
-    }
-    if (handling) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            sigaction(endings[i], &before[i], nullptr);
-        }
-        handling = false;
+        madepath[0] = '\0';
+        sigprocmask(SIG_SETMASK, &before, nullptr);
     }
 }
 
-void endifasked() {
-    const int signal = asked;
-    if (signal == 0) {
-        return;
-    }
-    // A tool started after the signal came has not been told yet.
-    reapcross(signal);
-    removescratch();
-    struct sigaction plain = {};
-    plain.sa_handler = SIG_DFL;
-    sigemptyset(&plain.sa_mask);
-    sigaction(signal, &plain, nullptr);
-    raise(signal);
-    _exit(128 + signal);
-}
-
+// A signal ends this program where it comes: nothing is left to do here.
+void endifasked() {}
 bool placefile(const std::string &from, const std::string &to) {
     if (std::rename(from.c_str(), to.c_str()) == 0) {
         return true;

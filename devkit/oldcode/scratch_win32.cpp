@@ -1,8 +1,9 @@
 // The compile's private folder on Windows: a new folder in the user's
 // temporary folder (CreateDirectoryW fails on any name that is there, so
 // nothing planted is used); when the console closes or the user logs off,
-// the cross tools are ended and the folder removed. Ctrl+C reaches the
-// tools, which decide; this program stays to clean up after them.
+// the main thread ends the cross tools, then removes the folder
+// (crossexec.h). Ctrl+C reaches the tools, which decide; this program stays
+// to clean up after them.
 #include <windows.h>
 
 #include <filesystem>
@@ -16,15 +17,6 @@
 namespace {
 
 std::wstring made;
-
-BOOL WINAPI onending(DWORD event) {
-    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-        return TRUE;
-    }
-    endcross(0);
-    removescratch();
-    return FALSE;
-}
 
 }  // namespace
 
@@ -48,7 +40,7 @@ bool makescratch(std::string &folder) {
             // The tools' own temporary files go there too, and with it.
             SetEnvironmentVariableW(L"TMP", path.c_str());
             SetEnvironmentVariableW(L"TEMP", path.c_str());
-            SetConsoleCtrlHandler(onending, TRUE);
+            atcrossending(removescratch);
             return true;
         }
         if (GetLastError() != ERROR_ALREADY_EXISTS) {

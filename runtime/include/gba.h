@@ -10,7 +10,7 @@
  *   2. the I/O registers and their bits: display, backgrounds, effects,
  *      sound, DMA, timers, serial port, keys, interrupts, cartridge bus
  *   3. where your code and data go: IWRAM_CODE, EWRAM_DATA, ...
- *   4. interrupts: irqset, irqenable, irqdisable
+ *   4. interrupts: irqset, irqenable, irqdisable, irqnest
  *   5. the BIOS calls: VBlankIntrWait, Div, CpuSet, LZ77UnCompWram, ...
  *   6. save memory: SAVE_TYPE, sramsave, sramload, ...
  *   7. debug output: printf in mGBA's log
@@ -303,7 +303,8 @@
  * it (so VBlankIntrWait and IntrWait return) and calls the handler you set
  * for it. A handler is an ordinary function, ARM or Thumb, in ROM or in
  * IWRAM: it may use the stack (1 KiB and more) and call library functions,
- * printf too. Other interrupts wait until it returns. A handler that prints
+ * printf too. Other interrupts wait until it returns, unless irqnest lets
+ * them in (below). A handler that prints
  * while main is printing may mix the two outputs: print from one place at a
  * time.
  *
@@ -317,6 +318,16 @@
  * irqenable(mask)        lets them through: IE, and for VBlank, HBlank and
  *                        VCount their DISPSTAT bit; switches IME on
  * irqdisable(mask)       stops them again
+ * irqnest(mask)          the handlers of the interrupts in mask let the
+ *                        others in while they run (irqnest(0): none do)
+ *
+ * A long handler, a VBlank handler that redraws, say, may let a timer's
+ * interrupt be served in its midst: irqnest(IRQ_VBLANK). While such a
+ * handler runs, its own interrupt waits until it returns; every other
+ * enabled one is served at once, inside it, and nested ones may nest in
+ * turn. Each level takes 24 bytes of the BIOS's small IRQ stack: let a few
+ * handlers nest, not all. A handler that does not nest is served as it is
+ * without irqnest, in the same cycles.
  *
  * Timers, DMA, the serial port and the keypad ask for their interrupt only
  * when their own control register says so (TIMER_IRQ, DMA_IRQ, ...).
@@ -330,9 +341,10 @@
  *
  * Interrupts that are pending together are acknowledged in REG_IF and
  * BIOS_IRQ_FLAGS at once, before the first handler is called, and handled
- * in one go, the lowest bit first. Whatever the bit, an IWRAM handler's
- * first register read comes 66 or 67 cycles after the request in mGBA (a
- * bare handler of your own on the BIOS's vector: 27), a handler in ROM's 18
+ * in one go, the lowest bit first. An IWRAM handler's first register read
+ * comes 68 cycles after the request in mGBA for bits 0-7, 69 for bits 8-13
+ * (one multiply of the dispatcher's takes a cycle more there; a bare
+ * handler of your own on the BIOS's vector: 29), a handler in ROM's 18
  * cycles later.
  *
  * The handlers live in the table IntrTable[14], indexed by the bit number
@@ -342,6 +354,7 @@
 void irqset(unsigned int mask, void (*handler)(void));
 void irqenable(unsigned int mask);
 void irqdisable(unsigned int mask);
+void irqnest(unsigned int mask);
 
 /* ---- 5. The BIOS calls ----------------------------------------------------
  *
