@@ -625,7 +625,10 @@ struct built {
     std::string why;  // when not ok
 };
 
-built buildboth(const std::string &source, const std::vector<std::string> &headers) {
+// Headers beside main.c: their names and texts.
+using headerfiles = std::vector<std::pair<std::string, std::string>>;
+
+built buildboth(const std::string &source, const headerfiles &headers) {
     built b;
     const std::string folder = makefolder();
     const std::string project = folder + "/project", plain = folder + "/plain",
@@ -635,9 +638,8 @@ built buildboth(const std::string &source, const std::vector<std::string> &heade
     }
     for (const std::string &f : {project, plain}) {
         writefile(f + "/main.c", source);
-        for (const std::string &header : headers) {
-            std::error_code ec;
-            fs::copy_file(header, f + "/" + fs::path(header).filename().string(), ec);
+        for (const auto &[name, text] : headers) {
+            writefile(f + "/" + name, text);
         }
     }
     writefile(cross + "/arm-none-eabi-gcc", recorder(record));
@@ -829,12 +831,12 @@ std::vector<fixture> fixtures() {
 }
 
 // The headers beside a source, for its "..." includes.
-std::vector<std::string> headersbeside(const std::string &source) {
-    std::vector<std::string> headers;
+headerfiles headersbeside(const std::string &source) {
+    headerfiles headers;
     std::error_code ec;
     for (const auto &entry : fs::directory_iterator(fs::path(source).parent_path(), ec)) {
         if (entry.path().extension() == ".h") {
-            headers.push_back(entry.path().string());
+            headers.emplace_back(entry.path().filename().string(), readfile(entry.path().string()));
         }
     }
     return headers;
@@ -869,6 +871,7 @@ struct spelling {
     std::vector<std::string> flags = {};
     std::vector<std::string> plain = {};
     bool novolatile = false;
+    std::string header = {};  // game.h beside main.c, when not empty
 };
 
 void PrintTo(const spelling &s, std::ostream *out) { *out << s.family << "_" << s.name; }
@@ -898,6 +901,11 @@ spelling ordinary(const char *name, std::string source, std::vector<std::string>
     s.hardware = hardware;
     s.plain = std::move(plain);
     s.novolatile = novolatile;
+    return s;
+}
+
+spelling withheader(spelling s, std::string header) {
+    s.header = std::move(header);
     return s;
 }
 
@@ -955,6 +963,9 @@ std::vector<spelling> spellings() {
         access("constant", "integer_local",
                "int main(void) {\n    u32 a = 0x4000006;\n    while (*(u16 *)a < 160);\n"
                "    return 0;\n}\n"),
+        access("constant", "const_base_plus_offset",
+               "static const u32 io = 0x4000000;\n"
+               "int main(void) {\n    while (*(u16 *)(io + 6) < 160);\n    return 0;\n}\n"),
         access("constant", "void_pointer",
                "int main(void) {\n    void *a = (void *)0x4000006;\n"
                "    while (*(u16 *)a < 160);\n    return 0;\n}\n"),
@@ -1115,8 +1126,70 @@ std::vector<spelling> spellings() {
                 "int main(void) {\n    irqset(1, handler);\n    while (!a || !b);\n"
                 "    return 0;\n}\n",
                 {"a", "b"}, "chain"),
+        // More installs: the vector's address built from parts, through an
+        // array of one, as a volatile register of a header; a dispatcher on
+        // the vector that calls through a table of its own.
+        handler(
+            "vector_address_built",
+            flag + "int main(void) {\n    *(u32 *)(0x03000000 + 0x7FFC) = (u32)handler;\n" + wait,
+            {"flag"}),
+        handler("vector_indexed",
+                flag + "int main(void) {\n    ((void (**)(void))0x3007FFC)[0] = handler;\n" + wait,
+                {"flag"}),
+        handler("vector_volatile_define",
+                "#define REG_INTERRUPT (*(volatile u32 *)0x3007FFC)\n" + flag +
+                    "int main(void) {\n    REG_INTERRUPT = (u32)&handler;\n" + wait,
+                {"flag"}),
+        handler(
+            "dispatch_through_own_table",
+            "int hits;\nstatic void onvblank(void) { hits++; }\n"
+            "static void nothing(void) {}\n"
+            "void (*handlers[2])(void) = {onvblank, nothing};\n"
+            "void master(void) {\n    u16 pending = *(volatile u16 *)0x4000202;\n"
+            "    handlers[pending & 1 ? 0 : 1]();\n    *(volatile u16 *)0x4000202 = pending;\n}\n"
+            "int main(void) {\n    *(u32 *)0x3007FFC = (u32)master;\n    while (hits < 60);\n"
+            "    return 0;\n}\n",
+            {"hits"}, "chain"),
+        // Old definitions above a handler's flag, and a call from a header.
+        handler("after_knr_register_parameters",
+                "int copy(d, s, n) register char *d, *s; register int n;\n"
+                "{\n    while (n--) *d++ = *s++;\n    return 0;\n}\n" +
+                    flag + "int main(void) {\n    irqset(1, handler);\n" + wait,
+                {"flag"}, "oldstyle"),
+        withheader(handler("header_calls_before_definition",
+                           "#include \"game.h\"\n"
+                           "int main(void) {\n    irqset(4096, keyhandler);\n"
+                           "    while (!pressed);\n    return 0;\n}\n"
+                           "char isKeyPressed(short key) {\n"
+                           "    return !(*(volatile u16 *)0x4000130 & key);\n}\n",
+                           {"pressed"}, "oldstyle"),
+                   "int pressed;\n"
+                   "void keyhandler(void) {\n    if (isKeyPressed(1)) pressed = 1;\n}\n"),
+        // SRAM through a chain of assignments with a bit-field beside it,
+        // and a halfword store beside a bit-field in one macro: the polls
+        // elsewhere in the file stay as written whatever happens to them.
+        access("sram", "assignment_chain_with_bitfield",
+               "struct save { u8 a, b, c, d, e; unsigned f : 3; };\n"
+               "#define S ((struct save *)0x0E000000)\n"
+               "int main(void) {\n    S->a = S->b = S->c = S->d = S->e = 0;\n    S->f = 5;\n"
+               "    while (*(u16 *)0x4000006 < 160);\n    return 0;\n}\n"),
+        access("sram", "halfword_beside_bitfield_in_a_macro",
+               "struct bits { unsigned f : 3; };\n"
+               "#define SAVE(v) (*(u16 *)0x0E000002 = (v), ((struct bits *)0x0E000004)->f = 1)\n"
+               "int main(void) {\n    SAVE(0x1234);\n    while (*(u16 *)0x4000006 < 160);\n"
+               "    return 0;\n}\n"),
+        access("sram", "halfword_pointer_variable",
+               "int main(void) {\n    u16 *save = (u16 *)0x0E000000;\n    save[1] = 0x1234;\n"
+               "    results[0] = save[1];\n    return 0;\n}\n"),
+        access("sram", "word_through_index",
+               "int main(void) {\n    for (int i = 0; i < 4; i++) ((u32 *)0x0E000100)[i] = i;\n"
+               "    results[0] = ((u32 *)0x0E000100)[2];\n    return 0;\n}\n"),
         // Ordinary memory, and fixed addresses outside I/O and SRAM: nothing
         // becomes volatile.
+        ordinary("vram_through_pointer_variable",
+                 "int main(void) {\n    u16 *vram = (u16 *)0x6000000;\n"
+                 "    for (int i = 0; i < 240; i++) vram[i] = vram[i + 240];\n    for (;;);\n}\n",
+                 {}, true),
         ordinary("globals_and_stack",
                  "int counter;\nint table[4];\n"
                  "int main(void) {\n    int local[4] = {1, 2, 3, 4};\n    counter = 0;\n"
@@ -1150,7 +1223,8 @@ class Spellings : public ::testing::TestWithParam<spelling> {};
 TEST_P(Spellings, GccFindsWhatTheKitPromises) {
     const spelling &s = GetParam();
     const std::string source = prelude + s.source;
-    const built b = buildboth(source, {});
+    const built b =
+        buildboth(source, s.header.empty() ? headerfiles() : headerfiles{{"game.h", s.header}});
     ASSERT_TRUE(b.ok) << b.why << "\n" << source;
     EXPECT_EQ(b.said.find(today), std::string::npos) << b.said;
     const judgement j = judge(b.judged);
