@@ -939,6 +939,8 @@ std::vector<spelling> spellings() {
         access("offset", "bytes_then_cast",
                "int main(void) {\n    while (*(u16 *)((u8 *)0x4000000 + 6) < 160);\n"
                "    return 0;\n}\n"),
+        access("offset", "subtracted",
+               "int main(void) {\n    while (*((u16 *)0x4000008 - 1) < 160);\n    return 0;\n}\n"),
         access("offset", "in_parentheses",
                "int main(void) {\n    while (*(u16 *)(0x4000000 + 6) < 160);\n    return 0;\n}\n"),
         access("offset", "wraps_at_32_bits",
@@ -1086,6 +1088,18 @@ std::vector<spelling> spellings() {
                     "int main(void) {\n    IntrTable[0] = handler;\n" +
                     wait,
                 {"flag"}),
+        handler("vector_enum",
+                "enum { VECTOR = 0x03007FFC };\n" + flag +
+                    "int main(void) {\n    *(u32 *)VECTOR = (u32)handler;\n" + wait,
+                {"flag"}),
+        handler("vector_const_pointer",
+                "static void (**const vector)(void) = (void (**)(void))0x3007FFC;\n" + flag +
+                    "int main(void) {\n    *vector = handler;\n" + wait,
+                {"flag"}),
+        handler(
+            "irqset_through_variable",
+            flag + "int main(void) {\n    void (*h)(void) = handler;\n    irqset(1, h);\n" + wait,
+            {"flag"}),
         handler("irqset", flag + "int main(void) {\n    irqset(1, handler);\n" + wait, {"flag"}),
         handler("irqset_cast",
                 "int ticks;\nvoid timer(unsigned int irq) { ticks += irq; }\n"
@@ -1178,6 +1192,11 @@ std::vector<spelling> spellings() {
                "#define SAVE(v) (*(u16 *)0x0E000002 = (v), ((struct bits *)0x0E000004)->f = 1)\n"
                "int main(void) {\n    SAVE(0x1234);\n    while (*(u16 *)0x4000006 < 160);\n"
                "    return 0;\n}\n"),
+        access("sram", "struct_copied_in_and_out",
+               "struct save { int score; u16 level; u8 lives; };\n"
+               "int main(void) {\n    struct save saved = *(struct save *)0x0E000000;\n"
+               "    saved.score++;\n    *(struct save *)0x0E000010 = saved;\n"
+               "    results[0] = saved.score;\n    return 0;\n}\n"),
         access("sram", "halfword_pointer_variable",
                "int main(void) {\n    u16 *save = (u16 *)0x0E000000;\n    save[1] = 0x1234;\n"
                "    results[0] = save[1];\n    return 0;\n}\n"),
@@ -1210,6 +1229,18 @@ std::vector<spelling> spellings() {
                  "int f;\nvoid g(void) { f = 1; }\n"
                  "int main(void) {\n    g();\n    while (!f);\n    return f;\n}\n",
                  {"f"}, true),
+        ordinary("state_table_not_a_handler",
+                 "int mode;\nstatic void title(void) { mode = 1; }\n"
+                 "static void play(void) { mode = 0; }\n"
+                 "void (*const states[2])(void) = {title, play};\n"
+                 "int main(void) {\n    for (int i = 0; i < 10; i++) states[i & 1]();\n"
+                 "    return mode;\n}\n",
+                 {"mode"}, true),
+        ordinary("local_named_like_a_flag",
+                 "static int t;\nstatic void h(void) { t = 2; }\n"
+                 "int main(void) {\n    irqset(1, h);\n    {\n        int t = 0;\n"
+                 "        for (int i = 0; i < 10; i++) t += i;\n        return t;\n    }\n}\n",
+                 {"t"}, true),
         ordinary("member_of_another_struct",
                  "struct hw { u16 reg[2]; };\nstruct other { u16 reg[2]; } B;\n"
                  "int main(void) {\n    ((struct hw *)0x4000000)->reg[1] = 3;\n"
