@@ -287,6 +287,7 @@ std::vector<gimplefunction> functions(const std::string &dump) {
 // NAME/ORDER (addr) ...".
 struct symbols {
     std::set<std::string> functions, variables;
+    std::set<std::string> addressed;                          // functions whose address is taken
     std::map<std::string, std::set<std::string>> references;  // by what refers
     std::map<std::string, std::set<std::string>> calls;       // before any inlining
 };
@@ -306,6 +307,8 @@ symbols readsymbols(const std::string &dump) {
             s.functions.insert(current);
         } else if (line.rfind("  Type: variable", 0) == 0 && !current.empty()) {
             s.variables.insert(current);
+        } else if (line == "  Address is taken." && !current.empty()) {
+            s.addressed.insert(current);
         } else if (line.rfind("  References:", 0) == 0 && !current.empty()) {
             for (auto it = std::sregex_iterator(line.begin(), line.end(), reference);
                  it != std::sregex_iterator(); ++it) {
@@ -458,6 +461,15 @@ handlerview findhandlers(const std::vector<gimplefunction> &dump, const symbols 
                         resolve(in, def->second, out, seen);
                         continue;
                     }
+                }
+                // A parameter's value: any function whose address is taken.
+                if (n.name.size() > 3 && n.name.compare(n.name.size() - 3, 3, "(D)") == 0) {
+                    for (const std::string &f : s.addressed) {
+                        if (s.functions.count(f) != 0) {
+                            out.insert(f);
+                        }
+                    }
+                    continue;
                 }
                 if (s.variables.count(n.name) != 0) {
                     for (const auto &[where, stored] : storedinto[n.name]) {
@@ -694,6 +706,20 @@ built buildboth(const std::string &source, const headerfiles &headers) {
 
 const char *const today = "is built as today's GCC builds it";
 
+// What GCC saw, in the test's record (--gtest_output=xml).
+void recordseen(const judgement &j) {
+    auto joined = [](const std::set<std::string> &names) {
+        std::string text;
+        for (const std::string &name : names) {
+            text += (text.empty() ? "" : " ") + name;
+        }
+        return text;
+    };
+    ::testing::Test::RecordProperty("hardware", j.hardware);
+    ::testing::Test::RecordProperty("handlers", joined(j.handlers));
+    ::testing::Test::RecordProperty("flags", joined(j.flags));
+}
+
 std::string report(const judgement &j) {
     std::string text;
     for (const std::string &fault : j.faults) {
@@ -849,6 +875,7 @@ TEST_P(Fixtures, GccFindsEveryHardwareReferenceVolatile) {
     const built b = buildboth(f.defines + readfile(f.path), headersbeside(f.path));
     ASSERT_TRUE(b.ok) << b.why;
     const judgement j = judge(b.judged);
+    recordseen(j);
     EXPECT_TRUE(j.faults.empty()) << j.faults.size() << " faults in " << f.path << ":\n"
                                   << report(j);
 }
@@ -1259,6 +1286,7 @@ TEST_P(Spellings, GccFindsWhatTheKitPromises) {
     ASSERT_TRUE(b.ok) << b.why << "\n" << source;
     EXPECT_EQ(b.said.find(today), std::string::npos) << b.said;
     const judgement j = judge(b.judged);
+    recordseen(j);
     EXPECT_TRUE(j.faults.empty()) << j.faults.size() << " faults:\n"
                                   << report(j) << "in the text compiled:\n"
                                   << b.judged.input;
