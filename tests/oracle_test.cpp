@@ -819,7 +819,7 @@ struct fixture {
     std::string defines;  // what its ROM test puts before it
 };
 
-void PrintTo(const fixture &f, std::ostream *out) { *out << f.path; }
+void PrintTo(const fixture &f, std::ostream *out) { *out << f.name; }
 
 std::vector<fixture> fixtures() {
     const std::string top = QF_TOP;
