@@ -52,6 +52,32 @@ inline std::vector<oldcase> oldcases() {
         {"worktoo", {6, 12}, "", true},
         // Globals where GCC 3 put them: one array runs on into the next.
         {"nextarray", {0x00080007, 0x0010000E, 21, 1}, ""},
+        // A handler's flag cleared by a function defined later with types of
+        // its own, through the late call.
+        {"keyhandler",
+         {3, 1},
+         "main.c:16: warning: 'checkbutton' is called before it is declared; the call is built "
+         "with the types of its definition on line 32\n"},
+    };
+}
+
+// Cases that the compile step does not reach yet, built and run as the
+// others are; their tests are disabled (DISABLED_NotReached) until a row
+// moves into oldcases() above.
+inline std::vector<oldcase> oldcasesnotreached() {
+    return {
+        // A timer reset, started and polled through pointers set once.
+        {"timerpoll", {1, 1, 1}, ""},
+        // Save data through a struct pointer variable, byte by byte.
+        {"sramstruct", {500, 0x0302, 7, 500, 0x0302, 253}, ""},
+        // A handler's flag cleared by a function defined later without any
+        // declaration, whose types GCC assumed: GCC's own warnings.
+        {"latehandler",
+         {3, 1},
+         "main.c:16: warning: 'checkbutton' is called before it is declared; the call is built "
+         "with the types of its definition on line 32\n",
+         false,
+         true},
     };
 }
 
