@@ -58,6 +58,14 @@ inline std::vector<oldcase> oldcases() {
          {3, 1},
          "main.c:16: warning: 'checkbutton' is called before it is declared; the call is built "
          "with the types of its definition on line 32\n"},
+        // A handler's flag cleared by a function defined later without any
+        // declaration, whose types GCC assumed: GCC's own warnings.
+        {"latehandler",
+         {3, 1},
+         "main.c:16: warning: 'checkbutton' is called before it is declared; the call is built "
+         "with the types of its definition on line 32\n",
+         false,
+         true},
     };
 }
 
@@ -70,14 +78,6 @@ inline std::vector<oldcase> oldcasesnotreached() {
         {"timerpoll", {1, 1, 1}, ""},
         // Save data through a struct pointer variable, byte by byte.
         {"sramstruct", {500, 0x0302, 7, 500, 0x0302, 253}, ""},
-        // A handler's flag cleared by a function defined later without any
-        // declaration, whose types GCC assumed: GCC's own warnings.
-        {"latehandler",
-         {3, 1},
-         "main.c:16: warning: 'checkbutton' is called before it is declared; the call is built "
-         "with the types of its definition on line 32\n",
-         false,
-         true},
     };
 }
 

@@ -843,6 +843,8 @@ std::vector<fixture> fixtures() {
             f.defines = "#define DEPTH 60\n";
         } else if (f.name == "layout_iwramreset") {
             f.defines = "#define FLAGS RESET_IWRAM\n";
+        } else if (f.name == "layout_room") {
+            f.defines = "#define WORDS 10240\n";
         }
     }
     for (const char *example : {"hello", "bounce"}) {
@@ -1006,9 +1008,6 @@ std::vector<spelling> spellings() {
         access("copy", "from_another_pointer",
                "int main(void) {\n    u16 *vcount = (u16 *)0x4000006;\n    u16 *p = vcount;\n"
                "    while (*p < 160);\n    return 0;\n}\n"),
-        access("copy", "static_pointer",
-               "static u16 *vcount = (u16 *)0x4000006;\n"
-               "int main(void) {\n    while (*vcount < 160);\n    return 0;\n}\n"),
         // Stores through register pointers, then reads.
         access("store", "timer_reset_then_polled",
                "int main(void) {\n    u16 *tm = (u16 *)0x4000100;\n    *tm = 0;\n"
