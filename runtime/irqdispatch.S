@@ -26,10 +26,10 @@
 @ unused index lead to a null handler. The path is the same for every bit
 @ but for the multiply, whose time grows with the bytes of its second
 @ operand, the bit: one internal cycle for bits 0-7, two for bits 8-13. As
-@ measured in mGBA (bench/irq.sh, WAITCNT 0x4317), an IWRAM handler's first
-@ register read comes 68 cycles after the request for bits 0-7 and 69 for
+@ measured in mGBA (bench/irq.sh, WAITCNT 0), an IWRAM handler's first
+@ register read comes 69 cycles after the request for bits 0-7 and 70 for
 @ bits 8-11 (mGBA requests 12 and 13 too rarely to time; they take the
-@ 8-11 path), a ROM handler's 18 cycles later. A handler that irqnest
+@ 8-11 path), a ROM handler's 26 cycles later. A handler that irqnest
 @ marked is reached through __qf_irq_nest (irqnestcall.S), on top of this.
 @
 @ Registers: r0 the I/O base, then the handler's argument; r1 the bits to

@@ -342,10 +342,10 @@
  * Interrupts that are pending together are acknowledged in REG_IF and
  * BIOS_IRQ_FLAGS at once, before the first handler is called, and handled
  * in one go, the lowest bit first. An IWRAM handler's first register read
- * comes 68 cycles after the request in mGBA for bits 0-7, 69 for bits 8-13
+ * comes 69 cycles after the request in mGBA for bits 0-7, 70 for bits 8-13
  * (one multiply of the dispatcher's takes a cycle more there; a bare
- * handler of your own on the BIOS's vector: 29), a handler in ROM's 18
- * cycles later.
+ * handler of your own on the BIOS's vector: 30), a handler in ROM's 26
+ * cycles later, at the wait states the startup code leaves.
  *
  * The handlers live in the table IntrTable[14], indexed by the bit number
  * (IRQ_VBLANK is bit 0, IRQ_GAMEPAK bit 13). A program may define its own
