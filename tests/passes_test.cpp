@@ -241,7 +241,28 @@ TEST(Passes, ExternInlineOfC99IsAnExternalDefinition) {
          ""},
         {"inline int f(int x) { return x; }", ""},
         {"extern inline __attribute__((gnu_inline)) int f(int x) { return x; }", ""},
+        // A prototype before it: the definition's own specifiers count.
+        {"int twice(int x); extern inline int twice(int x) { return 2 * x; } int (*f)(int) = "
+         "twice;",
+         "int twice(int x);  inline int twice(int x) { return 2 * x; } int (*f)(int) = twice;"},
+        {"extern int twice(int x); inline int twice(int x) { return 2 * x; }", ""},
     });
+}
+
+// Old-style definitions of every form are read as definitions: what stands
+// below them is rewritten as anywhere else.
+TEST(Passes, OldStyleDefinitionsLeaveTheRestOfTheFileRead) {
+    for (const std::string &definition :
+         {std::string("int copy(d, s, n) register char *d, *s; register int n; { while (n--) "
+                      "*d++ = *s++; return 0; }"),
+          std::string("int copy(d, n) char *d; int n; { return d[n]; }"),
+          std::string("static int copy(d) register d; { return d; }")}) {
+        EXPECT_EQ(constructs(definition +
+                             "\nint f; void h(void) { f = 1; } int main(void) { irqset(1, h); "
+                             "while (!f); return *(u16 *)0x4000006; }"),
+                  (std::vector<std::string>{"irqflag:2", "access:2"}))
+            << definition;
+    }
 }
 
 TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
