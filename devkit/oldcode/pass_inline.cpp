@@ -6,9 +6,9 @@
 // its `extern` goes.
 //
 //   extern inline int twice(int x) { ... }  ->  inline int twice(int x) { ... }
-#include <vector>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "passes.h"
 
@@ -22,8 +22,7 @@ bool definedhere(const ctext &c, std::size_t i) {
         return true;
     }
     std::size_t k = c.match[i + 1] + 1;
-    while ((c.is(k, "__attribute__") || c.is(k, "asm") || c.is(k, "__asm__")) &&
-           c.is(k + 1, "(")) {
+    while ((c.is(k, "__attribute__") || c.is(k, "asm") || c.is(k, "__asm__")) && c.is(k + 1, "(")) {
         k = c.match[k + 1] + 1;
     }
     return k < c.size() && !c.is(k, ";") && !c.is(k, ",") && !c.is(k, "=");
