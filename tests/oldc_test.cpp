@@ -203,10 +203,17 @@ TEST_P(OldCases, BuildAsCSays) {
     const oldcase &c = GetParam();
     const std::string folder = makefolder();
     const std::string source = readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c");
+    if (c.header != nullptr) {
+        writefile(folder + "/" + c.header, readfile(std::string(QF_ROMS "/oldc/") + c.header));
+    }
     builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
     EXPECT_EQ(rom.output, c.said);
-    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
+    std::set<std::string> made = {"main.c", "main.o", "main.elf", "main.gba"};
+    if (c.header != nullptr) {
+        made.insert(c.header);
+    }
+    EXPECT_EQ(listing(folder), made);
     romscreen screen = runromuntil(rom.rom, 300, 0x0200003C, 0x600DF00D, wordsfrom(0x02000000, 16));
     ASSERT_TRUE(screen.ran);
     ASSERT_EQ(screen.words[15], 0x600DF00Du) << "the program did not get to its end";

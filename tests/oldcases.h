@@ -13,7 +13,8 @@ struct oldcase {
     const char *name;  // tests/roms/oldc/NAME.c
     std::vector<std::uint32_t> words;
     const char *said;
-    bool plainobject = false;  // nothing to rewrite: the object of a plain compile
+    bool plainobject = false;      // nothing to rewrite: the object of a plain compile
+    const char *header = nullptr;  // tests/roms/oldc/HEADER beside main.c, which includes it
 };
 
 inline std::vector<oldcase> oldcases() {
@@ -32,12 +33,48 @@ inline std::vector<oldcase> oldcases() {
         {"irqset", {1, 1000}, ""},
         {"fallback",
          {3},
-         "main.c:19: warning: this SRAM access is built as today's GCC builds it: it may read or "
-         "write more than one byte at a time\n"},
+         "main.c:19: warning: this SRAM access ('((struct flags *)0x0E000000)->played = 1') is "
+         "built as today's GCC builds it: it may read or write more than one byte at a time\n"},
+        {"sramchain",
+         {3},
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->a = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->a') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->b = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->b') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->c = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->c') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->d = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->d') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->e = 0') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->e') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->a = 1') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:24: warning: this SRAM access ('*(u16 *)0x0E000010 = 0x1234') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"},
         {"latecallbom",
          {44},
          "main.c:9: warning: 'rotate' is called before it is declared; the call is built with "
          "the types of its definition on line 16\n"},
+        {"latecallheader",
+         {3, 0xC3},
+         "battle.h:4: warning: 'isKeyPressed' is called before it is declared; the call is built "
+         "with the types of its definition at main.c:13\n",
+         false,
+         "battle.h"},
         {"worktoo", {6, 12}, "", true},
     };
 }
