@@ -3,6 +3,7 @@
 // what the user sees of the compile is GCC's own output.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,12 +11,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gccargs.h"
 #include "harness.h"
 #include "mgbarun.h"
+#include "objectsymbols.h"
 #include "oldcases.h"
 #include "rombuild.h"
 
@@ -349,6 +352,141 @@ TEST_F(OldPrograms, ExamplesCompileToThePlainObjects) {
         removefolder(folder);
         folder = makefolder();
     }
+}
+
+// What the kit compiles: every run of GCC's compiler proper (cc1), found
+// first in COMPILER_PATH as GCC looks for it, recorded one line each. A
+// source with nothing to rewrite is preprocessed and compiled once; one
+// with something to rewrite is compiled a second time; one that fails for
+// a call before its definition is compiled again from the late-call copy.
+TEST_F(OldPrograms, ASecondCompileRunsOnlyWhereTheRewriteChangesSomething) {
+    const std::string tools = makefolder();
+    const std::string log = tools + "/cc1.log";
+    const runresult where = runtool(QF_ARM_GCC, folder, {"-print-prog-name=cc1"});
+    std::string cc1 = where.output.substr(0, where.output.find('\n'));
+    ASSERT_TRUE(std::filesystem::exists(cc1)) << cc1;
+    writefile(tools + "/cc1",
+              "#!/bin/sh\necho \"$*\" >>'" + log + "'\nexec '" + cc1 + "' \"$@\"\n");
+    std::filesystem::permissions(tools + "/cc1", std::filesystem::perms::owner_all);
+    const char *const old = std::getenv("COMPILER_PATH");
+    const std::string before = old != nullptr ? old : "";
+    setenv("COMPILER_PATH", tools.c_str(), 1);
+    struct {
+        const char *source;
+        int preprocessings;
+        int compiles;
+    } cases[] = {
+        {QF_BOUNCE, 1, 1},
+        {QF_ROMS "/vcount.c", 1, 2},
+        {QF_ROMS "/latecall.c", 1, 2},
+        {QF_ROMS "/latecall.c", 1, 4},
+    };
+    // The last with a wait to rewrite: the rewritten text is compiled beside
+    // the compile as written (before its failure is known), then the
+    // late-call copy and its own rewritten text.
+    const std::string wait =
+        "\nvoid waitframe(void) { while (*(volatile unsigned short *)0x4000006 "
+        "< 160); while (*(unsigned short *)0x4000006 >= 160); }\n";
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        writefile(folder + "/main.c", readfile(cases[k].source) + (k == 3 ? wait : ""));
+        std::filesystem::remove(log);
+        ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, compile).status, 0) << cases[k].source;
+        std::istringstream runs(readfile(log));
+        int preprocessings = 0;
+        int compiles = 0;
+        for (std::string line; std::getline(runs, line);) {
+            (line.rfind("-E ", 0) == 0 || line.find(" -E ") != std::string::npos ? preprocessings
+                                                                                 : compiles)++;
+        }
+        EXPECT_EQ(preprocessings, cases[k].preprocessings) << cases[k].source;
+        EXPECT_EQ(compiles, cases[k].compiles) << cases[k].source << "\n" << readfile(log);
+    }
+    if (old != nullptr) {
+        setenv("COMPILER_PATH", before.c_str(), 1);
+    } else {
+        unsetenv("COMPILER_PATH");
+    }
+    removefolder(tools);
+}
+
+// A project folder that refuses new names but whose object can be written
+// (a shared folder of group-writable files): GCC writes main.o there, and
+// so does the kit, with the rewritten object.
+TEST_F(OldPrograms, AFolderThatRefusesNewNamesGetsTheRewrittenObjectWrittenIntoPlace) {
+    writefile(folder + "/main.c", readfile(QF_ROMS "/vcount.c"));
+    ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, compile).status, 0);
+    const std::string rewritten = readfile(folder + "/main.o");
+    ASSERT_EQ(plaingcc(folder, compile).status, 0);
+    ASSERT_FALSE(readfile(folder + "/main.o") == rewritten) << "nothing rewritten";
+    ASSERT_EQ(chmod((folder + "/main.o").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((folder + "/main.c").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    runoptions options;
+    options.terminal = false;
+    options.asnobody = true;  // root would rename anyway
+    options.args = compile;
+    const runresult compiled = runin(devkit + "/bin/gcc", folder, options);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.output, "");
+    EXPECT_TRUE(readfile(folder + "/main.o") == rewritten) << "not the rewritten object";
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+}
+
+// On a terminal GCC's messages are those plain GCC writes on that terminal
+// (its width, its colours), through a pipe those it writes into a pipe:
+// for the compile as written, whether it fails or is rewritten after it.
+TEST_F(OldPrograms, MessagesAreAsPlainGccWritesThemWhereTheyAreShown) {
+    const std::string longline = "int table[] = {" + std::string(150, ' ') + "1, 2, 3};\n";
+    const std::string warning = longline +
+                                "int main(void) {\n"
+                                "    int unused" +
+                                std::string(140, ' ') +
+                                ";\n"
+                                "    while (*(unsigned short *)0x4000006 < 160);\n"
+                                "    return table[0];\n"
+                                "}\n";
+    const std::string error =
+        longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
+    // Colours where GCC finds a terminal, as a user may ask for them.
+    const std::vector<std::string> wall = {
+        "-c", "-O3", "-Wall", "-fdiagnostics-color=auto", "-mthumb-interwork", "main.c"};
+    for (const std::string *source : {&warning, &error}) {
+        std::string shown[2];
+        for (bool terminal : {true, false}) {
+            writefile(folder + "/main.c", *source);
+            runoptions options;
+            options.terminal = terminal;
+            options.args = gccargs(devkit, '/', wall);
+            const runresult plain = runin(QF_ARM_GCC, folder, options);
+            options.args = wall;
+            const runresult kit = runin(devkit + "/bin/gcc", folder, options);
+            EXPECT_EQ(kit.status, plain.status);
+            EXPECT_EQ(kit.output, plain.output) << (terminal ? "on a terminal" : "into a pipe");
+            EXPECT_NE(plain.output.find(source == &error ? "error" : "unused"), std::string::npos);
+            shown[terminal ? 0 : 1] = plain.output;
+        }
+        EXPECT_NE(shown[0], shown[1]) << "GCC wrote the same on a terminal as into a pipe";
+    }
+}
+
+// The symbols an object defines for others, read from its ELF tables as
+// the kit reads them to judge a rewritten object whole; bytes that are no
+// object, or cut short, give none.
+TEST_F(OldPrograms, ObjectsAreJudgedByTheSymbolsTheyDefine) {
+    writefile(folder + "/main.c",
+              "int shown = 1; int common_one; static int hidden; int later(int x);\n"
+              "__attribute__((weak)) int soft(void) { return hidden; }\n"
+              "int main(void) { return later(shown) + soft(); }\n");
+    ASSERT_EQ(plaingcc(folder, {"-c", "-O3", "-fcommon", "main.c"}).status, 0);
+    const std::string object = readfile(folder + "/main.o");
+    std::set<std::string> names;
+    ASSERT_TRUE(definedsymbols(object, names));
+    EXPECT_EQ(names, (std::set<std::string>{"shown", "common_one", "soft", "main"}));
+    EXPECT_FALSE(definedsymbols(object.substr(0, object.size() / 2), names));
+    EXPECT_FALSE(definedsymbols("", names));
+    EXPECT_FALSE(
+        definedsymbols("not an object at all, but long enough to have a header in it", names));
 }
 
 }  // namespace
