@@ -409,6 +409,35 @@ TEST_F(OldPrograms, ASecondCompileRunsOnlyWhereTheRewriteChangesSomething) {
     removefolder(tools);
 }
 
+// Calls before their definitions of every form build with one warning each
+// and nothing else: the prototype added for them says nothing of its own.
+TEST_F(OldPrograms, LateCallsOfEveryFormSayOnlyTheirWarning) {
+    struct {
+        const char *source;
+        const char *said;
+    } cases[] = {
+        // An old-style definition with register parameters.
+        {"int main(void) { char a[4] = \"abc\", b[4]; copy(b, a, 4); return b[1]; }\n"
+         "char copy(d, s, n) register char *d, *s; register int n;\n"
+         "{ while (n--) *d++ = *s++; return *d; }\n",
+         "main.c:1: warning: 'copy' is called before it is declared; the call is built with the "
+         "types of its definition on line 2\n"},
+        // A definition whose type is declared after the first call.
+        {"int main(void) { return area(3); }\n"
+         "typedef unsigned char small;\n"
+         "small area(small side) { return side * side; }\n",
+         "main.c:1: warning: 'area' is called before it is declared; the call is built with the "
+         "types of its definition on line 3\n"},
+    };
+    for (const auto &c : cases) {
+        writefile(folder + "/main.c", c.source);
+        const runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+        EXPECT_EQ(compiled.status, 0) << c.source;
+        EXPECT_EQ(compiled.output, c.said);
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+    }
+}
+
 // A project folder that refuses new names but whose object can be written
 // (a shared folder of group-writable files): GCC writes main.o there, and
 // so does the kit, with the rewritten object.
