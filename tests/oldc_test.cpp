@@ -422,6 +422,10 @@ TEST_F(OldPrograms, LateCallsOfEveryFormSayOnlyTheirWarning) {
          "{ while (n--) *d++ = *s++; return *d; }\n",
          "main.c:1: warning: 'copy' is called before it is declared; the call is built with the "
          "types of its definition on line 2\n"},
+        // A call from a declaration that does not start its line.
+        {"int frames; int main(void) { return tick(1); }\nchar tick(char c) { return c; }\n",
+         "main.c:1: warning: 'tick' is called before it is declared; the call is built with the "
+         "types of its definition on line 2\n"},
         // A definition whose type is declared after the first call.
         {"int main(void) { return area(3); }\n"
          "typedef unsigned char small;\n"

@@ -360,6 +360,10 @@ TEST(Passes, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
         {"int main(void) { return area(0); }\ntypedef unsigned short u16;\n"
          "typedef struct box *boxp;\nu16 area(boxp b) { return 1; }\n",
          "area:main.c:1>1", "unsigned short area ( struct box * b )", "u16"},
+        // Not at the start of its line: the rest of the line keeps its
+        // columns.
+        {"int x; int main(void) { return f(1); }\nchar f(char c) { return c; }\n", "f:main.c:1>1",
+         "char f ( char c );", ""},
         // An old-style definition: no parameter names in the prototype.
         {"int main(void) { char a[2]; return copy(a, a, 1); }\n"
          "int copy(d, s, n) register char *d, *s; register int n; { return n; }\n",
@@ -385,13 +389,18 @@ TEST(Passes, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
                       std::string::npos)
                 << found[0].prototype;
         }
-        // Every line keeps its file and number.
+        // Every token keeps its file, line and column.
+        const auto column = [](const ctext &t, std::size_t i) {
+            const std::size_t line = t.text.rfind('\n', t.tokens[i].begin);
+            return t.tokens[i].begin - (line == std::string_view::npos ? 0 : line + 1);
+        };
         const ctext before = readc(text);
         const std::string with = withprototypes(text, found);
         const ctext after = readc(with);
         std::size_t k = 0;
         for (std::size_t i = 0; i < after.size() && k < before.size(); ++i) {
             if (after.at(i) == before.at(k) && after.tokens[i].line == before.tokens[k].line &&
+                column(after, i) == column(before, k) &&
                 after.files[static_cast<std::size_t>(after.tokens[i].file)] ==
                     before.files[static_cast<std::size_t>(before.tokens[k].file)]) {
                 ++k;

@@ -20,10 +20,10 @@ struct latecall {
     long callline;
     std::string definitionfile;
     long definitionline;
-    // Where it goes: the start of the line where the top-level declaration
-    // that makes the first call starts, as an offset into the text; that
-    // line's number and the flags of its file's line markers (" 3" for a
-    // system header).
+    // Where it goes: before the top-level declaration that makes the first
+    // call (at the start of its line when only blanks stand before it), as
+    // an offset into the text; that line's number and the flags of its
+    // file's line markers (" 3" for a system header).
     std::size_t insertat;
     long insertline;
     std::string insertfile;  // as the line markers write it
@@ -34,7 +34,7 @@ struct latecall {
 std::vector<latecall> latecalls(const std::string &preprocessed);
 
 // The preprocessed text with each call's prototype on a line of its own
-// before its insertion line, under a line marker that names no file of
-// the user's, and a line marker after it that gives the line back its
-// number: every line of the text keeps its file and number.
+// before its place, under a line marker that names no file of the user's,
+// and a line marker after it that gives the line back its number: every
+// token of the text keeps its file, line and column.
 std::string withprototypes(const std::string &preprocessed, const std::vector<latecall> &calls);

@@ -133,14 +133,14 @@ std::vector<latecall> latecalls(const std::string &preprocessed) {
               c.is(first - 1, "return"))) {
             continue;
         }
-        // It goes before the top-level declaration of the first call, which
-        // must start its line.
+        // It goes before the top-level declaration of the first call: at the
+        // start of its line, or right before it where the line holds more.
         const std::size_t caller = start[first];
         const token &head = c.tokens[caller];
         const std::size_t linebegin = preprocessed.rfind('\n', head.begin);
-        const std::size_t at = linebegin == std::string::npos ? 0 : linebegin + 1;
+        std::size_t at = linebegin == std::string::npos ? 0 : linebegin + 1;
         if (preprocessed.find_first_not_of(" \t", at) != head.begin) {
-            continue;
+            at = head.begin;
         }
         // The prototype: the definition up to its parameters' ')', or with
         // empty parentheses for an old-style one (names without types).
@@ -186,13 +186,29 @@ std::string withprototypes(const std::string &preprocessed, const std::vector<la
         const latecall &call = *order[k];
         out.append(preprocessed, copied, call.insertat - copied);
         copied = call.insertat;
+        // Within a line: the rest of it goes on a line of its own, as far in
+        // as it stood (tabs kept, a character of several bytes one blank),
+        // so that its columns stay.
+        const std::size_t linebegin =
+            call.insertat == 0 ? std::string::npos : preprocessed.rfind('\n', call.insertat - 1);
+        const std::size_t begin = linebegin == std::string::npos ? 0 : linebegin + 1;
+        std::string indent;
+        for (std::size_t i = begin; i < call.insertat; ++i) {
+            const unsigned char ch = static_cast<unsigned char>(preprocessed[i]);
+            if (ch == '\t') {
+                indent += '\t';
+            } else if ((ch & 0xC0) != 0x80) {
+                indent += ' ';
+            }
+        }
         if (k == 0 || order[k - 1]->insertat != call.insertat) {
-            out += "# 1 \"<calls before their declarations>\"\n";
+            out += std::string(begin == call.insertat ? "" : "\n") +
+                   "# 1 \"<calls before their declarations>\"\n";
         }
         out += call.prototype + "\n";
         if (k + 1 == order.size() || order[k + 1]->insertat != call.insertat) {
             out += "# " + std::to_string(call.insertline) + " \"" + call.insertfile + "\"" +
-                   call.flags + "\n";
+                   call.flags + "\n" + indent;
         }
     }
     out.append(preprocessed, copied, std::string::npos);
