@@ -99,9 +99,9 @@ void warnkept(const oldprogram &p, const std::vector<bool> &dropped) {
         }
     }
     std::stable_sort(warnings.begin(), warnings.end());
-    std::set<std::string> said;
+    std::set<std::string> shown;
     for (const auto &warning : warnings) {
-        if (said.insert(warning.second).second) {
+        if (shown.insert(warning.second).second) {
             std::fputs(warning.second.c_str(), stderr);
         }
     }
@@ -170,19 +170,19 @@ void finishrewritten(const compilestep &s, const oldprogram &p, rewrittencompile
 
 struct writtencompile {
     crossjob job;
-    heldoutput said;
+    heldoutput messages;
 };
 
 writtencompile startwritten(const compilestep &s) {
     writtencompile w;
-    w.said = holdoutput(scratchfile(s, "written.txt"));
-    w.job = startcross(gcc, crossargs(s, s.user), w.said.output);
+    w.messages = holdoutput(scratchfile(s, "written.txt"));
+    w.job = startcross(gcc, crossargs(s, s.user), w.messages.output);
     return w;
 }
 
 int finishwritten(writtencompile &w) {
-    const int status = waitheld(w.job, w.said);
-    releaseheld(w.said);
+    const int status = waitheld(w.job, w.messages);
+    releaseheld(w.messages);
     endifasked();
     return status;
 }
@@ -202,10 +202,10 @@ bool latecallcopy(const compilestep &s, const oldprogram &program,
     std::vector<std::string> args = withinput(s.user, s.line, copy, s.line.object);
     const auto input = std::find(args.begin(), args.end(), copy);
     args.insert(input, {"-x", "cpp-output"});
-    heldoutput said = holdoutput(scratchfile(s, "latecalls.txt"));
-    crossjob job = startcross(gcc, crossargs(s, args), said.output);
-    const int status = waitheld(job, said);
-    releaseheld(said);
+    heldoutput messages = holdoutput(scratchfile(s, "latecalls.txt"));
+    crossjob job = startcross(gcc, crossargs(s, args), messages.output);
+    const int status = waitheld(job, messages);
+    releaseheld(messages);
     endifasked();
     if (status != 0) {
         return false;
@@ -221,7 +221,7 @@ bool latecallcopy(const compilestep &s, const oldprogram &program,
                      call.callfile.c_str(), call.callline, call.name.c_str(), where.c_str());
     }
     std::fflush(stderr);
-    passon(said.said);
+    passon(messages.said);
     oldprogram fromcopy;
     fromcopy.text = text;
     readold(fromcopy);
@@ -290,11 +290,11 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
             removescratch();
             return 0;
         }
-        passon(written.said.said);
+        passon(written.messages.said);
         removescratch();
         return status;
     }
-    passon(written.said.said);
+    passon(written.messages.said);
     if (!preprocessed || !program.c.paired) {
         unread(line.source);
     } else if (rewriting) {
