@@ -41,6 +41,20 @@ runresult plaingcc(const std::string &folder, const std::vector<std::string> &us
     return runtool(QF_ARM_GCC, folder, gccargs(devkit, '/', user));
 }
 
+// GCC's compiler proper (cc1) in `tools`, found first through
+// COMPILER_PATH as GCC looks for it, running the shell text `before` ahead
+// of the real one; COMPILER_PATH is set for the runs that follow.
+bool placecc1(const std::string &tools, const std::string &before) {
+    const runresult where = runtool(QF_ARM_GCC, tools, {"-print-prog-name=cc1"});
+    const std::string cc1 = where.output.substr(0, where.output.find('\n'));
+    if (!std::filesystem::exists(cc1)) {
+        return false;
+    }
+    writefile(tools + "/cc1", "#!/bin/sh\n" + before + "exec '" + cc1 + "' \"$@\"\n");
+    std::filesystem::permissions(tools + "/cc1", std::filesystem::perms::owner_all);
+    return setenv("COMPILER_PATH", tools.c_str(), 1) == 0;
+}
+
 class OldPrograms : public RomTest {
 protected:
     // tests/roms/NAME.c as main.c to main.gba with Quillfen's three commands,
@@ -362,15 +376,7 @@ TEST_F(OldPrograms, ExamplesCompileToThePlainObjects) {
 TEST_F(OldPrograms, ASecondCompileRunsOnlyWhereTheRewriteChangesSomething) {
     const std::string tools = makefolder();
     const std::string log = tools + "/cc1.log";
-    const runresult where = runtool(QF_ARM_GCC, folder, {"-print-prog-name=cc1"});
-    std::string cc1 = where.output.substr(0, where.output.find('\n'));
-    ASSERT_TRUE(std::filesystem::exists(cc1)) << cc1;
-    writefile(tools + "/cc1",
-              "#!/bin/sh\necho \"$*\" >>'" + log + "'\nexec '" + cc1 + "' \"$@\"\n");
-    std::filesystem::permissions(tools + "/cc1", std::filesystem::perms::owner_all);
-    const char *const old = std::getenv("COMPILER_PATH");
-    const std::string before = old != nullptr ? old : "";
-    setenv("COMPILER_PATH", tools.c_str(), 1);
+    ASSERT_TRUE(placecc1(tools, "echo \"$*\" >>'" + log + "'\n"));
     struct {
         const char *source;
         int preprocessings;
@@ -401,11 +407,32 @@ TEST_F(OldPrograms, ASecondCompileRunsOnlyWhereTheRewriteChangesSomething) {
         EXPECT_EQ(preprocessings, cases[k].preprocessings) << cases[k].source;
         EXPECT_EQ(compiles, cases[k].compiles) << cases[k].source << "\n" << readfile(log);
     }
-    if (old != nullptr) {
-        setenv("COMPILER_PATH", before.c_str(), 1);
-    } else {
-        unsetenv("COMPILER_PATH");
-    }
+    unsetenv("COMPILER_PATH");
+    removefolder(tools);
+}
+
+// A rewritten compile that ends well but reads nothing (a compiler that
+// got no input) gives an object without the program's symbols: the object
+// as written stays, with a warning for each construct.
+TEST_F(OldPrograms, ARewrittenObjectWithoutTheProgramsSymbolsIsNotUsed) {
+    const std::string tools = makefolder();
+    ASSERT_TRUE(placecc1(tools,
+                         "out=; previous=\n"
+                         "for a; do [ \"$previous\" = -o ] && out=$a; previous=$a; done\n"
+                         "case \"$*\" in *rewritten.i*) set -- -fpreprocessed /dev/null -quiet "
+                         "-o \"$out\";; esac\n"));
+    writefile(folder + "/main.c", readfile(QF_ROMS "/vcount.c"));
+    const runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+    unsetenv("COMPILER_PATH");
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_NE(compiled.output.find("warning: this hardware access"), std::string::npos)
+        << compiled.output;
+    const std::string object = readfile(folder + "/main.o");
+    std::set<std::string> names;
+    EXPECT_TRUE(definedsymbols(object, names));
+    EXPECT_EQ(names.count("main"), 1u);
+    ASSERT_EQ(plaingcc(folder, compile).status, 0);
+    EXPECT_TRUE(readfile(folder + "/main.o") == object) << "not the object as written";
     removefolder(tools);
 }
 
