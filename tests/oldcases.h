@@ -75,6 +75,7 @@ inline std::vector<oldcase> oldcases() {
          "with the types of its definition at main.c:13\n",
          false,
          "battle.h"},
+        {"kandr", {1, 'b', 1}, ""},
         {"inlineafterprototype", {42, 8}, ""},
         {"worktoo", {6, 12}, "", true},
     };
