@@ -385,11 +385,12 @@ TEST_F(OldPrograms, ASecondCompileRunsOnlyWhereTheRewriteChangesSomething) {
         {QF_BOUNCE, 1, 1},
         {QF_ROMS "/vcount.c", 1, 2},
         {QF_ROMS "/latecall.c", 1, 2},
-        {QF_ROMS "/latecall.c", 1, 4},
+        {QF_ROMS "/latecall.c", 1, 3},
     };
-    // The last with a wait to rewrite: the rewritten text is compiled beside
-    // the compile as written (before its failure is known), then the
-    // late-call copy and its own rewritten text.
+    // The last with a wait to rewrite: the call's definition conflicts with
+    // what the call declares, so the late-call copy and its own rewritten
+    // text are compiled beside the compile as written, in place of the
+    // source's rewritten text.
     const std::string wait =
         "\nvoid waitframe(void) { while (*(volatile unsigned short *)0x4000006 "
         "< 160); while (*(unsigned short *)0x4000006 >= 160); }\n";

@@ -410,6 +410,40 @@ TEST(Passes, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
     }
 }
 
+// Which definitions conflict with the `int name()` that a call before them
+// declares, so that today's GCC stops at them: a type other than int, or a
+// parameter that the default promotions change.
+TEST(Passes, LateCallsThatTodaysGccRefusesAreKnown) {
+    struct {
+        const char *definition;
+        bool conflicting;
+    } cases[] = {
+        {"int f(int a, long b) { return a; }", false},
+        {"static int f(void) { return 1; }", false},
+        {"int f(const char *s, int v[]) { return *s; }", false},
+        {"int f(word w) { return w; }", false},
+        {"int f(a, b) char a; short b; { return a; }", false},
+        {"int f(char c) { return c; }", true},
+        {"int f(small s) { return s; }", true},
+        {"int f(float x) { return 1; }", true},
+        {"int f(int n, ...) { return n; }", true},
+        {"double f(double x) { return x; }", true},
+        {"small f(int x) { return x; }", true},
+        {"void f(void) {}", true},
+        {"char f(a) char a; { return a; }", true},
+    };
+    for (const auto &c : cases) {
+        const std::string text = std::string(
+                                     "# 1 \"main.c\"\ntypedef unsigned int word; "
+                                     "typedef unsigned char small;\n"
+                                     "int main(void) { f(1); return 0; }\n") +
+                                 c.definition + "\n";
+        const std::vector<latecall> calls = latecalls(text);
+        ASSERT_EQ(calls.size(), 1u) << c.definition;
+        EXPECT_EQ(calls[0].conflicting, c.conflicting) << c.definition;
+    }
+}
+
 // What GCC says of the rewritten text picks the constructs to build as
 // written: those on the lines of its errors, the outermost first.
 TEST(Passes, ErrorsLeaveOutTheConstructsOnTheirLinesOutermostFirst) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cscope.h"
+#include "ctext.h"
+
 struct latecall {
     std::string name;
     // The definition's head as a declaration, with ';' (`int f();` for an
@@ -28,9 +31,15 @@ struct latecall {
     long insertline;
     std::string insertfile;  // as the line markers write it
     std::string flags;
+    // Its definition conflicts with the `int name()` that the call
+    // declares (today's GCC stops there): its type is not int, or a
+    // parameter's is one that the default promotions change.
+    bool conflicting;
 };
 
-// The late calls of a preprocessed translation unit.
+// The late calls of a preprocessed translation unit, read as ctext and
+// cscope read it, or from its text.
+std::vector<latecall> latecalls(const ctext &c, const cscope &s, const std::string &preprocessed);
 std::vector<latecall> latecalls(const std::string &preprocessed);
 
 // The preprocessed text with each call's prototype on a line of its own

@@ -114,27 +114,42 @@ void warnkept(const oldprogram &p, const std::vector<bool> &dropped) {
 // is compiled again, for as long as each round leaves out something.
 
 struct rewrittencompile {
+    std::string name;  // its files in the temporary folder: NAME.i, NAME.o, NAME.txt
     std::vector<bool> dropped;
     crossjob job;
-    bool written = false;  // the text was written whole
+    bool written = false;  // the text was written whole and its compile started
 };
 
-rewrittencompile startrewritten(const compilestep &s, const oldprogram &p,
+std::string scratchfile(const compilestep &s, const std::string &name, const char *extension) {
+    return scratchfile(s, (name + extension).c_str());
+}
+
+rewrittencompile startrewritten(const compilestep &s, const oldprogram &p, const std::string &name,
                                 std::vector<bool> dropped) {
     rewrittencompile r;
+    r.name = name;
     const std::string text = rewritten(p, dropped);
     r.dropped = std::move(dropped);
     r.job.status = 1;
     if (std::find(r.dropped.begin(), r.dropped.end(), false) == r.dropped.end() ||
-        !writewhole(scratchfile(s, "rewritten.i"), text)) {
+        !writewhole(scratchfile(s, name, ".i"), text)) {
         return r;
     }
     r.written = true;
     r.job = startcross(gcc,
-                       crossargs(s, passarguments(s.line, "-c", scratchfile(s, "rewritten.i"),
-                                                  scratchfile(s, "rewritten.o"))),
-                       scratchfile(s, "rewritten.txt"));
+                       crossargs(s, passarguments(s.line, "-c", scratchfile(s, name, ".i"),
+                                                  scratchfile(s, name, ".o"))),
+                       scratchfile(s, name, ".txt"));
     return r;
+}
+
+// Waits for a rewritten compile that is no longer wanted.
+void dropcompile(rewrittencompile &r) {
+    if (r.written) {
+        waitcross(r.job);
+        r.written = false;
+        endifasked();
+    }
 }
 
 // Waits for the started compile and goes on until one compiles or nothing
@@ -146,18 +161,18 @@ void finishrewritten(const compilestep &s, const oldprogram &p, rewrittencompile
     std::set<std::pair<std::string, long>> failed;
     while (r.written && !compiled) {
         std::string said;
-        readwhole(scratchfile(s, "rewritten.txt"), said);
+        readwhole(scratchfile(s, r.name, ".txt"), said);
         const std::set<std::pair<std::string, long>> errors = errorlines(said);
         std::vector<bool> dropped = r.dropped;
         if (!dropfailing(p, errors, failed, dropped)) {
             break;
         }
         failed.insert(errors.begin(), errors.end());
-        r = startrewritten(s, p, std::move(dropped));
+        r = startrewritten(s, p, r.name, std::move(dropped));
         compiled = r.written && waitcross(r.job) == 0;
         endifasked();
     }
-    const std::string object = scratchfile(s, "rewritten.o");
+    const std::string object = scratchfile(s, r.name, ".o");
     compiled = compiled && wholeobject(object, s.line.object) && putinplace(object, s.line.object);
     if (!compiled) {
         std::fill(r.dropped.begin(), r.dropped.end(), true);
@@ -189,28 +204,53 @@ int finishwritten(writtencompile &w) {
 
 // --- The late-call copy: for a source that fails for calls before their
 // definitions, the preprocessed text with the definitions' prototypes
-// compiled as the user asked, its messages in place of the first; then its
-// own rewritten flow. False (nothing shown) when the copy fails too.
+// compiled as the user asked, its messages in place of the first's, its
+// object in place; then its own rewritten flow. It starts beside the
+// compile as written where a call's definition conflicts with what the call
+// declares (that compile then fails), after it otherwise.
 
-bool latecallcopy(const compilestep &s, const oldprogram &program,
-                  const std::vector<latecall> &calls) {
+struct latecallcopy {
+    std::vector<latecall> calls;
+    oldprogram program;  // the copy's text, read
+    crossjob job;
+    heldoutput messages;
+    rewrittencompile rewrite;
+    bool started = false;  // the copy was written whole and its compile started
+};
+
+void startlatecopy(const compilestep &s, const oldprogram &source, latecallcopy &l) {
     const std::string copy = scratchfile(s, "latecalls.i");
-    const std::string text = withprototypes(program.text, calls);
-    if (!writewhole(copy, text)) {
-        return false;
+    l.program.text = withprototypes(source.text, l.calls);
+    if (!writewhole(copy, l.program.text)) {
+        return;
     }
-    std::vector<std::string> args = withinput(s.user, s.line, copy, s.line.object);
+    std::vector<std::string> args = withinput(s.user, s.line, copy, scratchfile(s, "latecalls.o"));
     const auto input = std::find(args.begin(), args.end(), copy);
     args.insert(input, {"-x", "cpp-output"});
-    heldoutput messages = holdoutput(scratchfile(s, "latecalls.txt"));
-    crossjob job = startcross(gcc, crossargs(s, args), messages.output);
-    const int status = waitheld(job, messages);
-    releaseheld(messages);
-    endifasked();
-    if (status != 0) {
+    l.messages = holdoutput(scratchfile(s, "latecalls.txt"));
+    l.job = startcross(gcc, crossargs(s, args), l.messages.output);
+    l.started = true;
+    readold(l.program);
+    if (l.program.c.paired && !l.program.r.constructs.empty()) {
+        l.rewrite = startrewritten(s, l.program, "latecallsrewritten", {});
+    }
+}
+
+// Whether the copy compiled and now stands for the source; false (nothing
+// shown) when it failed too.
+bool finishlatecopy(const compilestep &s, latecallcopy &l) {
+    if (!l.started) {
         return false;
     }
-    for (const latecall &call : calls) {
+    const int status = waitheld(l.job, l.messages);
+    releaseheld(l.messages);
+    l.started = false;
+    endifasked();
+    if (status != 0 || !putinplace(scratchfile(s, "latecalls.o"), s.line.object)) {
+        dropcompile(l.rewrite);
+        return false;
+    }
+    for (const latecall &call : l.calls) {
         const std::string where =
             call.definitionfile == call.callfile
                 ? "on line " + std::to_string(call.definitionline)
@@ -221,14 +261,22 @@ bool latecallcopy(const compilestep &s, const oldprogram &program,
                      call.callfile.c_str(), call.callline, call.name.c_str(), where.c_str());
     }
     std::fflush(stderr);
-    passon(messages.said);
-    oldprogram fromcopy;
-    fromcopy.text = text;
-    readold(fromcopy);
-    if (fromcopy.c.paired && !fromcopy.r.constructs.empty()) {
-        finishrewritten(s, fromcopy, startrewritten(s, fromcopy, {}));
+    passon(l.messages.said);
+    if (l.rewrite.written) {
+        finishrewritten(s, l.program, std::move(l.rewrite));
     }
     return true;
+}
+
+// Waits for a copy that is no longer wanted.
+void droplatecopy(latecallcopy &l) {
+    if (l.started) {
+        waitheld(l.job, l.messages);
+        releaseheld(l.messages);
+        l.started = false;
+        endifasked();
+    }
+    dropcompile(l.rewrite);
 }
 
 void unread(const std::string &source) {
@@ -272,21 +320,29 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
         readold(program);
     }
     const bool rewriting = preprocessed && program.c.paired && !program.r.constructs.empty();
+    // Calls before their definitions that today's GCC refuses: the copy
+    // starts now, in place of the rewritten text, which would fail as well.
+    latecallcopy late;
+    if (preprocessed && program.c.paired && !line.dependencies) {
+        late.calls = latecalls(program.c, program.s, program.text);
+    }
+    const bool refused = std::any_of(late.calls.begin(), late.calls.end(),
+                                     [](const latecall &call) { return call.conflicting; });
+    if (refused) {
+        startlatecopy(s, program, late);
+    }
     rewrittencompile rewrite;
-    if (rewriting) {
-        rewrite = startrewritten(s, program, {});
+    if (rewriting && !refused) {
+        rewrite = startrewritten(s, program, "rewritten", {});
     }
     const int status = finishwritten(written);
 
     if (status != 0) {
-        if (rewriting && rewrite.written) {
-            waitcross(rewrite.job);
-            endifasked();
+        dropcompile(rewrite);
+        if (!late.calls.empty() && !late.started && !refused) {
+            startlatecopy(s, program, late);
         }
-        const std::vector<latecall> calls = preprocessed && program.c.paired && !line.dependencies
-                                                ? latecalls(program.text)
-                                                : std::vector<latecall>();
-        if (!calls.empty() && latecallcopy(s, program, calls)) {
+        if (finishlatecopy(s, late)) {
             removescratch();
             return 0;
         }
@@ -294,10 +350,14 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
         removescratch();
         return status;
     }
+    droplatecopy(late);
     passon(written.messages.said);
     if (!preprocessed || !program.c.paired) {
         unread(line.source);
     } else if (rewriting) {
+        if (!rewrite.written && rewrite.dropped.empty()) {
+            rewrite = startrewritten(s, program, "rewritten", {});
+        }
         finishrewritten(s, program, std::move(rewrite));
     }
     removescratch();

@@ -91,15 +91,90 @@ struct prototyper {
     }
 };
 
+// Whether the words of a type [first, last) name one that the default
+// promotions leave as it is: int, unsigned, long, double and their
+// spellings (through typedefs too), or a pointer or array.
+bool promoted(const ctext &c, const cscope &s, std::size_t first, std::size_t last, int depth) {
+    for (std::size_t k = first; k < last; ++k) {
+        if (c.is(k, "*") || c.is(k, "[")) {
+            return true;
+        }
+    }
+    bool type = false;
+    for (std::size_t k = first; k < last; ++k) {
+        const std::string_view w = c.at(k);
+        if (w == "int" || w == "unsigned" || w == "signed" || w == "long" || w == "double") {
+            type = true;
+        } else if (c.name(k) && s.bind[k] >= 0 && depth < 8) {
+            const declaration &d = s.decls[static_cast<std::size_t>(s.bind[k])];
+            if (d.what != declared::typedefname || !promoted(c, s, d.first, d.name, depth + 1)) {
+                return false;
+            }
+            type = true;
+        } else if (w != "const" && w != "volatile" && w != "register" && w != "typedef") {
+            return false;
+        }
+    }
+    return type;
+}
+
+// Whether a definition [start, name ...) conflicts with the `int name()` that
+// a call before it declares: its type is not int, or a parameter of its
+// prototype (the one closing at `close`, none for an old-style list) is
+// changed by the default promotions. Then today's GCC stops at it.
+bool conflicting(const ctext &c, const cscope &s, std::size_t start, std::size_t name,
+                 std::size_t close) {
+    for (std::size_t k = start; k < name; ++k) {
+        const std::string_view w = c.at(k);
+        if (w == "__attribute__" && c.is(k + 1, "(")) {
+            k = c.match[k + 1];
+        } else if (w != "int" && w != "signed" && w != "static" && w != "extern" && w != "inline" &&
+                   w != "__inline" && w != "__inline__") {
+            return true;
+        }
+    }
+    if (close == none || (c.is(name + 2, "void") && name + 3 == close)) {
+        return false;
+    }
+    // Each parameter, its name left out.
+    std::size_t from = name + 2;
+    for (std::size_t k = from; k <= close; ++k) {
+        if (c.is(k, "(") || c.is(k, "[")) {
+            if (c.is(k, "(")) {
+                return true;  // a function pointer: left to the copy
+            }
+            k = c.match[k];
+            continue;
+        }
+        if (k == close || c.is(k, ",")) {
+            std::size_t end = k;
+            if (end > from && c.name(end - 1) && !typestart(c, s, end - 1)) {
+                --end;  // the parameter's name
+            }
+            if (c.is(from, "...") || !promoted(c, s, from, end, 0)) {
+                return true;
+            }
+            from = k + 1;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<latecall> latecalls(const std::string &preprocessed) {
-    std::vector<latecall> calls;
     const ctext c = readc(preprocessed);
+    if (!c.paired) {
+        return {};
+    }
+    return latecalls(c, readscopes(c), preprocessed);
+}
+
+std::vector<latecall> latecalls(const ctext &c, const cscope &s, const std::string &preprocessed) {
+    std::vector<latecall> calls;
     if (!c.paired || c.files.size() < 2) {
         return calls;
     }
-    const cscope s = readscopes(c);
     // Each name's first appearance, and each token's top-level declaration.
     std::unordered_map<std::string_view, std::size_t> firstuse;
     std::vector<std::size_t> start(c.size(), 0);
@@ -167,7 +242,8 @@ std::vector<latecall> latecalls(const std::string &preprocessed) {
         calls.push_back({std::string(c.at(i)), forward + text, named(c.tokens[first]),
                          c.tokens[first].line, named(c.tokens[i]), c.tokens[i].line, at, head.line,
                          c.files[static_cast<std::size_t>(head.file)],
-                         regionflags(preprocessed, at)});
+                         regionflags(preprocessed, at),
+                         conflicting(c, s, start[i], i, oldstyle ? none : close)});
     }
     return calls;
 }
