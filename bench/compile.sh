@@ -77,16 +77,31 @@ awk 'BEGIN {
     printf "int f%d(int x) { int s = 0; for (int k = 0; k < x; k++) s += table[k * %d] ^ %d; " \
       "return s + (x > 3 ? f%d(x - 1) : 0); }\n", i, i % 7 + 1, i, (i > 0 ? i - 1 : 0)
   print "int main(void) { while (REG_VCOUNT < 160); return f1999(5); }" }' >"$work/functions.c"
+# A call before its definition, whose types conflict with what the call
+# declares (today's GCC stops there; the kit builds the late-call copy), one
+# wait and the graphics: plain GCC compiles the same source with the
+# prototype written in.
+late='typedef unsigned char boolean;
+#define REG_VCOUNT (*(unsigned short *)0x4000006)
+int main(void) {
+    while (REG_VCOUNT < 160);
+    return rotate(tiles0[REG_VCOUNT]);
+}
+boolean rotate(boolean piece) { return piece * 100; }'
+printf '#include "graphics.h"\n%s\n' "$late" >"$work/latecall.c"
+printf '#include "graphics.h"\nunsigned char rotate(unsigned char);\n%s\n' "$late" \
+  >"$work/latecall-prototyped.c"
 cp examples/bounce/main.c "$work/bounce.c"
 cp examples/hello/main.c "$work/hello.c"
 cp tests/roms/vcount.c "$work/vcount.c"
 
 sources=(hello bounce graphics-plain small-plain large-plain vcount graphics-wait small-wait
-  large-wait functions)
+  large-wait latecall functions)
 what=("examples/hello" "examples/bounce" "a 350 KB graphics header, nothing to rewrite"
   "a 350 KB header of pixels, nothing to rewrite" "a 5.6 MB header of pixels, nothing to rewrite"
   "tests/roms/vcount.c (rewritten)" "one wait and a 350 KB graphics header"
   "one wait and a 350 KB header of pixels" "one wait and a 5.6 MB header of pixels"
+  "a late call, one wait and a 350 KB graphics header (plain GCC: with the prototype)"
   "2,000 functions, a table of 20,000 numbers, one wait")
 section=$work/section.md
 {
@@ -105,8 +120,10 @@ section=$work/section.md
 for i in "${!sources[@]}"; do
   name=${sources[$i]}
   runs=$([ "$name" = functions ] && echo 5 || echo 20)
+  plainsource=$name.c
+  [ -f "$work/$name-prototyped.c" ] && plainsource=$name-prototyped.c
   (cd "$work" && hyperfine -N --warmup 2 --runs "$runs" --style none --export-json "$name.json" \
-    "$plain -c -O3 -mthumb-interwork $name.c -o plain.o" \
+    "$plain -c -O3 -mthumb-interwork $plainsource -o plain.o" \
     "$kit -c -O3 -mthumb-interwork $name.c -o kit.o" >/dev/null)
   a=$(jq '.results[0].median' "$work/$name.json")
   b=$(jq '.results[1].median' "$work/$name.json")
@@ -125,7 +142,9 @@ done
   echo "reading: no second compile starts. A rewritten one is compiled a second time, beside the"
   echo "first, once its text is made: the wall time pays the preprocessing and the reading before"
   echo "the second compile, which matters only for a source so small that process start-up is most"
-  echo "of its compile (tests/roms/vcount.c); the CPU time pays the second compile."
+  echo "of its compile (tests/roms/vcount.c); the CPU time pays the second compile. A source that"
+  echo "calls a function before its definition, with types of its own, is compiled as written (which"
+  echo "fails) beside its late-call copy and that copy's rewritten text: three compiles at once."
 } >>"$section"
 bench/section.sh "$section"
 cat "$section"
