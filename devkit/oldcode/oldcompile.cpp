@@ -355,7 +355,8 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     if (!preprocessed || !program.c.paired) {
         unread(line.source);
     } else if (rewriting) {
-        if (!rewrite.written && rewrite.dropped.empty()) {
+        if (refused) {
+            // The copy was not needed after all: the rewritten text now.
             rewrite = startrewritten(s, program, "rewritten", {});
         }
         finishrewritten(s, program, std::move(rewrite));
