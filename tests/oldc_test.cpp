@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "gccargs.h"
 #include "harness.h"
 #include "mgbarun.h"
+#include "objectsymbols.h"
 #include "oldcases.h"
 #include "oldsource.h"
 #include "rombuild.h"
@@ -42,6 +44,20 @@ runresult runtool(const std::string &program, const std::string &folder,
 // same options, no second run.
 runresult plaingcc(const std::string &folder, const std::vector<std::string> &user) {
     return runtool(QF_ARM_GCC, folder, gccargs(devkit, '/', user));
+}
+
+// GCC's compiler proper (cc1) in `tools`, found first through
+// COMPILER_PATH as GCC looks for it, running the shell text `before` ahead
+// of the real one; COMPILER_PATH is set for the runs that follow.
+bool placecc1(const std::string &tools, const std::string &before) {
+    const runresult where = runtool(QF_ARM_GCC, tools, {"-print-prog-name=cc1"});
+    const std::string cc1 = where.output.substr(0, where.output.find('\n'));
+    if (!std::filesystem::exists(cc1)) {
+        return false;
+    }
+    writefile(tools + "/cc1", "#!/bin/sh\n" + before + "exec '" + cc1 + "' \"$@\"\n");
+    std::filesystem::permissions(tools + "/cc1", std::filesystem::perms::owner_all);
+    return setenv("COMPILER_PATH", tools.c_str(), 1) == 0;
 }
 
 class OldPrograms : public RomTest {
@@ -244,12 +260,18 @@ TEST_P(OldCases, BuildAsCSays) {
     const oldcase &c = GetParam();
     const std::string folder = makefolder();
     const std::string source = readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c");
+    if (c.header != nullptr) {
+        writefile(folder + "/" + c.header, readfile(std::string(QF_ROMS "/oldc/") + c.header));
+    }
     builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
     std::string said = c.said;
     if (c.saysgccs) {
         const std::string plain = makefolder();
         writefile(plain + "/main.c", source);
+        if (c.header != nullptr) {
+            writefile(plain + "/" + c.header, readfile(std::string(QF_ROMS "/oldc/") + c.header));
+        }
         const runresult written = plaingcc(plain, compile);
         if (written.status == 0) {
             said = written.output;
@@ -257,7 +279,11 @@ TEST_P(OldCases, BuildAsCSays) {
         removefolder(plain);
     }
     EXPECT_EQ(rom.output, said);
-    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
+    std::set<std::string> made = {"main.c", "main.o", "main.elf", "main.gba"};
+    if (c.header != nullptr) {
+        made.insert(c.header);
+    }
+    EXPECT_EQ(listing(folder), made);
     romscreen screen = runromuntil(rom.rom, 300, 0x0200003C, 0x600DF00D, wordsfrom(0x02000000, 16));
     ASSERT_TRUE(screen.ran);
     ASSERT_EQ(screen.words[15], 0x600DF00Du) << "the program did not get to its end";
@@ -543,6 +569,188 @@ TEST_F(OldPrograms, ExamplesCompileToThePlainObjects) {
         removefolder(folder);
         folder = makefolder();
     }
+}
+
+// What the kit compiles: every run of GCC's compiler proper (cc1), found
+// first in COMPILER_PATH as GCC looks for it, recorded one line each. A
+// source with nothing to rewrite is preprocessed and compiled once; one
+// with something to rewrite is compiled a second time; one that fails for
+// a call before its definition is compiled again from the late-call copy.
+TEST_F(OldPrograms, ASecondCompileRunsOnlyWhereTheRewriteChangesSomething) {
+    const std::string tools = makefolder();
+    const std::string log = tools + "/cc1.log";
+    ASSERT_TRUE(placecc1(tools, "echo \"$*\" >>'" + log + "'\n"));
+    struct {
+        const char *source;
+        int preprocessings;
+        int compiles;
+    } cases[] = {
+        {QF_BOUNCE, 1, 1},
+        {QF_ROMS "/vcount.c", 1, 2},
+        {QF_ROMS "/latecall.c", 1, 2},
+        {QF_ROMS "/latecall.c", 1, 3},
+    };
+    // The last with a wait to rewrite: the call's definition conflicts with
+    // what the call declares, so the late-call copy and its own rewritten
+    // text are compiled beside the compile as written, in place of the
+    // source's rewritten text.
+    const std::string wait =
+        "\nvoid waitframe(void) { while (*(volatile unsigned short *)0x4000006 "
+        "< 160); while (*(unsigned short *)0x4000006 >= 160); }\n";
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        writefile(folder + "/main.c", readfile(cases[k].source) + (k == 3 ? wait : ""));
+        std::filesystem::remove(log);
+        ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, compile).status, 0) << cases[k].source;
+        std::istringstream runs(readfile(log));
+        int preprocessings = 0;
+        int compiles = 0;
+        for (std::string line; std::getline(runs, line);) {
+            (line.rfind("-E ", 0) == 0 || line.find(" -E ") != std::string::npos ? preprocessings
+                                                                                 : compiles)++;
+        }
+        EXPECT_EQ(preprocessings, cases[k].preprocessings) << cases[k].source;
+        EXPECT_EQ(compiles, cases[k].compiles) << cases[k].source << "\n" << readfile(log);
+    }
+    unsetenv("COMPILER_PATH");
+    removefolder(tools);
+}
+
+// A rewritten compile that ends well but reads nothing (a compiler that
+// got no input) gives an object without the program's symbols: the object
+// as written stays, with a warning for each construct.
+TEST_F(OldPrograms, ARewrittenObjectWithoutTheProgramsSymbolsIsNotUsed) {
+    const std::string tools = makefolder();
+    ASSERT_TRUE(placecc1(tools,
+                         "out=; previous=\n"
+                         "for a; do [ \"$previous\" = -o ] && out=$a; previous=$a; done\n"
+                         "case \"$*\" in *rewritten.i*) set -- -fpreprocessed /dev/null -quiet "
+                         "-o \"$out\";; esac\n"));
+    writefile(folder + "/main.c", readfile(QF_ROMS "/vcount.c"));
+    const runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+    unsetenv("COMPILER_PATH");
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_NE(compiled.output.find("warning: this hardware access"), std::string::npos)
+        << compiled.output;
+    const std::string object = readfile(folder + "/main.o");
+    std::set<std::string> names;
+    EXPECT_TRUE(definedsymbols(object, names));
+    EXPECT_EQ(names.count("main"), 1u);
+    ASSERT_EQ(plaingcc(folder, compile).status, 0);
+    EXPECT_TRUE(readfile(folder + "/main.o") == object) << "not the object as written";
+    removefolder(tools);
+}
+
+// Calls before their definitions of every form build with one warning each
+// and nothing else: the prototype added for them says nothing of its own.
+TEST_F(OldPrograms, LateCallsOfEveryFormSayOnlyTheirWarning) {
+    struct {
+        const char *source;
+        const char *said;
+    } cases[] = {
+        // An old-style definition with register parameters.
+        {"int main(void) { char a[4] = \"abc\", b[4]; copy(b, a, 4); return b[1]; }\n"
+         "char copy(d, s, n) register char *d, *s; register int n;\n"
+         "{ while (n--) *d++ = *s++; return *d; }\n",
+         "main.c:1: warning: 'copy' is called before it is declared; the call is built with the "
+         "types of its definition on line 2\n"},
+        // A call from a declaration that does not start its line.
+        {"int frames; int main(void) { return tick(1); }\nchar tick(char c) { return c; }\n",
+         "main.c:1: warning: 'tick' is called before it is declared; the call is built with the "
+         "types of its definition on line 2\n"},
+        // A definition whose type is declared after the first call.
+        {"int main(void) { return area(3); }\n"
+         "typedef unsigned char small;\n"
+         "small area(small side) { return side * side; }\n",
+         "main.c:1: warning: 'area' is called before it is declared; the call is built with the "
+         "types of its definition on line 3\n"},
+    };
+    for (const auto &c : cases) {
+        writefile(folder + "/main.c", c.source);
+        const runresult compiled = runtool(devkit + "/bin/gcc", folder, compile);
+        EXPECT_EQ(compiled.status, 0) << c.source;
+        EXPECT_EQ(compiled.output, c.said);
+        EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+    }
+}
+
+// A project folder that refuses new names but whose object can be written
+// (a shared folder of group-writable files): GCC writes main.o there, and
+// so does the kit, with the rewritten object.
+TEST_F(OldPrograms, AFolderThatRefusesNewNamesGetsTheRewrittenObjectWrittenIntoPlace) {
+    writefile(folder + "/main.c", readfile(QF_ROMS "/vcount.c"));
+    ASSERT_EQ(runtool(devkit + "/bin/gcc", folder, compile).status, 0);
+    const std::string rewritten = readfile(folder + "/main.o");
+    ASSERT_EQ(plaingcc(folder, compile).status, 0);
+    ASSERT_FALSE(readfile(folder + "/main.o") == rewritten) << "nothing rewritten";
+    ASSERT_EQ(chmod((folder + "/main.o").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((folder + "/main.c").c_str(), 0644), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    runoptions options;
+    options.terminal = false;
+    options.asnobody = true;  // root would rename anyway
+    options.args = compile;
+    const runresult compiled = runin(devkit + "/bin/gcc", folder, options);
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(compiled.status, 0);
+    EXPECT_EQ(compiled.output, "");
+    EXPECT_TRUE(readfile(folder + "/main.o") == rewritten) << "not the rewritten object";
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o"}));
+}
+
+// On a terminal GCC's messages are those plain GCC writes on that terminal
+// (its width, its colours), through a pipe those it writes into a pipe:
+// for the compile as written, whether it fails or is rewritten after it.
+TEST_F(OldPrograms, MessagesAreAsPlainGccWritesThemWhereTheyAreShown) {
+    const std::string longline = "int table[] = {" + std::string(150, ' ') + "1, 2, 3};\n";
+    const std::string warning = longline +
+                                "int main(void) {\n"
+                                "    int unused" +
+                                std::string(140, ' ') +
+                                ";\n"
+                                "    while (*(unsigned short *)0x4000006 < 160);\n"
+                                "    return table[0];\n"
+                                "}\n";
+    const std::string error =
+        longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
+    // Colours where GCC finds a terminal, as a user may ask for them.
+    const std::vector<std::string> wall = {
+        "-c", "-O3", "-Wall", "-fdiagnostics-color=auto", "-mthumb-interwork", "main.c"};
+    for (const std::string *source : {&warning, &error}) {
+        std::string shown[2];
+        for (bool terminal : {true, false}) {
+            writefile(folder + "/main.c", *source);
+            runoptions options;
+            options.terminal = terminal;
+            options.args = gccargs(devkit, '/', wall);
+            const runresult plain = runin(QF_ARM_GCC, folder, options);
+            options.args = wall;
+            const runresult kit = runin(devkit + "/bin/gcc", folder, options);
+            EXPECT_EQ(kit.status, plain.status);
+            EXPECT_EQ(kit.output, plain.output) << (terminal ? "on a terminal" : "into a pipe");
+            EXPECT_NE(plain.output.find(source == &error ? "error" : "unused"), std::string::npos);
+            shown[terminal ? 0 : 1] = plain.output;
+        }
+        EXPECT_NE(shown[0], shown[1]) << "GCC wrote the same on a terminal as into a pipe";
+    }
+}
+
+// The symbols an object defines for others, read from its ELF tables as
+// the kit reads them to judge a rewritten object whole; bytes that are no
+// object, or cut short, give none.
+TEST_F(OldPrograms, ObjectsAreJudgedByTheSymbolsTheyDefine) {
+    writefile(folder + "/main.c",
+              "int shown = 1; int common_one; static int hidden; int later(int x);\n"
+              "__attribute__((weak)) int soft(void) { return hidden; }\n"
+              "int main(void) { return later(shown) + soft(); }\n");
+    ASSERT_EQ(plaingcc(folder, {"-c", "-O3", "-fcommon", "main.c"}).status, 0);
+    const std::string object = readfile(folder + "/main.o");
+    std::set<std::string> names;
+    ASSERT_TRUE(definedsymbols(object, names));
+    EXPECT_EQ(names, (std::set<std::string>{"shown", "common_one", "soft", "main"}));
+    EXPECT_FALSE(definedsymbols(object.substr(0, object.size() / 2), names));
+    EXPECT_FALSE(definedsymbols("", names));
+    EXPECT_FALSE(
+        definedsymbols("not an object at all, but long enough to have a header in it", names));
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ TEST(WineOldCases, RomsAndMessagesAreTheLinuxKits) {
         const std::string folder = top + "/" + c.name;
         fs::create_directories(folder);
         writefile(folder + "/main.c", readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c"));
+        if (c.header != nullptr) {
+            writefile(folder + "/" + c.header, readfile(std::string(QF_ROMS "/oldc/") + c.header));
+        }
         batch += "cd /d \"" + windowspath(drivec, folder) + "\"\r\n" +
                  "C:\\devkitadv\\bin\\gcc -c -O3 -mthumb-interwork main.c 2>said.txt\r\n"
                  "C:\\devkitadv\\bin\\gcc -marm -mthumb-interwork -o main.elf main.o\r\n"
@@ -51,6 +54,9 @@ TEST(WineOldCases, RomsAndMessagesAreTheLinuxKits) {
     for (const oldcase &c : oldcases()) {
         const std::string folder = top + "/" + c.name;
         const std::string linux = makefolder();
+        if (c.header != nullptr) {
+            writefile(linux + "/" + c.header, readfile(folder + "/" + c.header));
+        }
         builtrom expected = buildrom(QF_DEVKIT, linux, readfile(folder + "/main.c"));
         ASSERT_TRUE(expected.ok) << c.name << ": " << expected.output;
         const std::string windows = readfile(folder + "/main.gba");

@@ -18,6 +18,7 @@ struct oldcase {
     // is GCC's own output (warnings whose text differs from one GCC to the
     // next); `said` is for a GCC that refuses it.
     bool saysgccs = false;
+    const char *header = nullptr;  // tests/roms/oldc/HEADER beside main.c, which includes it
 };
 
 inline std::vector<oldcase> oldcases() {
@@ -43,12 +44,51 @@ inline std::vector<oldcase> oldcases() {
         {"irqpointer", {3, 4, 6, 1}, ""},
         {"fallback",
          {3},
-         "main.c:19: warning: this SRAM access is built as today's GCC builds it: it may read or "
-         "write more than one byte at a time\n"},
+         "main.c:19: warning: this SRAM access ('((struct flags *)0x0E000000)->played = 1') is "
+         "built as today's GCC builds it: it may read or write more than one byte at a time\n"},
+        {"sramchain",
+         {3},
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->a = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->a') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->b = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->b') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->c = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->c') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->d = ((struct "
+         "sav...') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->d') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->e = 0') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->e') is built as "
+         "today's GCC builds it: it may be moved, merged with another or left out\n"
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->a = 1') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"
+         "main.c:24: warning: this SRAM access ('*(u16 *)0x0E000010 = 0x1234') is built as "
+         "today's GCC builds it: it may read or write more than one byte at a time\n"},
         {"latecallbom",
          {44},
          "main.c:9: warning: 'rotate' is called before it is declared; the call is built with "
          "the types of its definition on line 16\n"},
+        {"latecallheader",
+         {3, 0xC3},
+         "battle.h:4: warning: 'isKeyPressed' is called before it is declared; the call is built "
+         "with the types of its definition at main.c:13\n",
+         false,
+         false,
+         "battle.h"},
+        {"kandr", {1, 'b', 1}, ""},
+        {"inlineafterprototype", {42, 8}, ""},
         {"worktoo", {6, 12}, "", true},
         // Globals where GCC 3 put them: one array runs on into the next.
         {"nextarray", {0x00080007, 0x0010000E, 21, 1}, ""},

@@ -9,9 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "latecalls.h"
 #include "oldsource.h"
 
 namespace {
+
+// The preprocessed text with every construct.
+std::string oldsource(const std::string &preprocessed) {
+    oldprogram p;
+    p.text = preprocessed;
+    readold(p);
+    if (p.r.constructs.empty()) {
+        return preprocessed;
+    }
+    std::vector<bool> dropped;
+    return rewritten(p, dropped);
+}
 
 // The line marker of a preprocessed main.c, and the types its headers
 // would give it, on the same line.
@@ -258,7 +271,28 @@ TEST(Passes, ExternInlineOfC99IsAnExternalDefinition) {
          ""},
         {"inline int f(int x) { return x; }", ""},
         {"extern inline __attribute__((gnu_inline)) int f(int x) { return x; }", ""},
+        // A prototype before it: the definition's own specifiers count.
+        {"int twice(int x); extern inline int twice(int x) { return 2 * x; } int (*f)(int) = "
+         "twice;",
+         "int twice(int x);  inline int twice(int x) { return 2 * x; } int (*f)(int) = twice;"},
+        {"extern int twice(int x); inline int twice(int x) { return 2 * x; }", ""},
     });
+}
+
+// Old-style definitions of every form are read as definitions: what stands
+// below them is rewritten as anywhere else.
+TEST(Passes, OldStyleDefinitionsLeaveTheRestOfTheFileRead) {
+    for (const std::string &definition :
+         {std::string("int copy(d, s, n) register char *d, *s; register int n; { while (n--) "
+                      "*d++ = *s++; return 0; }"),
+          std::string("int copy(d, n) char *d; int n; { return d[n]; }"),
+          std::string("static int copy(d) register d; { return d; }")}) {
+        EXPECT_EQ(constructs(definition +
+                             "\nint f; void h(void) { f = 1; } int main(void) { irqset(1, h); "
+                             "while (!f); return *(u16 *)0x4000006; }"),
+                  (std::vector<std::string>{"irqflag:2", "access:2"}))
+            << definition;
+    }
 }
 
 TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
@@ -286,6 +320,9 @@ TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
               "for (;;); ) *(u16 *)0x4000006 = 1;");
 }
 
+// pass_latecalls.cpp: a call before its definition, in any file of the
+// unit, gets a prototype before the declaration that makes it, which names
+// only what is declared before it and keeps every line where it was.
 TEST(Passes, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
     const std::string source =
         "typedef unsigned char boolean;\n"          // 1
@@ -301,36 +338,127 @@ TEST(Passes, CallsBeforeDeclarationsGetTheDefinitionsPrototype) {
         "}\n"                                       // 11
         "int later(int a, int b) { return a; }\n";  // 12
     const std::string preprocessed =
-        "# 0 \"main.c\"\n# 0 \"<built-in>\"\n# 1 \"main.c\"\n" + source;
+        "# 0 \"C:\\\\my games\\\\main.c\"\n# 0 \"<built-in>\"\n# 1 \"C:\\\\my games\\\\main.c\"\n" +
+        source;
     std::vector<latecall> calls = latecalls(preprocessed);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].name, "rotate");
-    EXPECT_EQ(calls[0].prototype, "static boolean rotate(boolean piece);");
+    EXPECT_EQ(calls[0].callfile, "C:\\my games\\main.c");
     EXPECT_EQ(calls[0].callline, 5);
     EXPECT_EQ(calls[0].definitionline, 9);
     EXPECT_EQ(calls[0].insertline, 4);
     EXPECT_EQ(calls[1].name, "later");
     EXPECT_EQ(calls[1].callline, 6);
     EXPECT_EQ(calls[1].insertline, 4);
-    EXPECT_EQ(withprototypes(source, calls, "C:\\my games\\main.c"),
-              "#line 1 \"C:\\\\my games\\\\main.c\"\n"
-              "typedef unsigned char boolean;\n"
-              "int helper(int x) { return x; }\n"
-              "\n"
-              "static boolean rotate(boolean piece);\n"
-              "int later(int a, int b);\n"
-              "#line 4 \"C:\\\\my games\\\\main.c\"\n" +
-                  source.substr(source.find("int main")));
-    // A byte-order mark stays first.
-    EXPECT_EQ(withprototypes("\xEF\xBB\xBFint x;\n", {}, "main.c"),
-              "\xEF\xBB\xBF#line 1 \"main.c\"\nint x;\n");
-    // Declared first, or called only from a header: nothing to add.
-    EXPECT_TRUE(latecalls("# 0 \"main.c\"\nchar f(char);\nint main(void) { return f(1); }\n"
-                          "char f(char c) { return c; }\n")
-                    .empty());
-    EXPECT_TRUE(latecalls("# 0 \"main.c\"\n# 1 \"x.h\"\nint g(void) { return f(1); }\n"
-                          "# 2 \"main.c\"\nchar f(char c) { return c; }\n")
-                    .empty());
+    // Both before line 4, which keeps its number; nothing else moves.
+    const std::string with = withprototypes(preprocessed, calls);
+    const std::size_t main = with.find("int main");
+    ASSERT_NE(main, std::string::npos);
+    EXPECT_EQ(with.substr(main), preprocessed.substr(preprocessed.find("int main")));
+    const std::string marker = "# 4 \"C:\\\\my games\\\\main.c\"\n";
+    EXPECT_EQ(with.compare(main - marker.size(), marker.size(), marker), 0) << with;
+    EXPECT_LT(with.find("rotate"), with.find("later")) << with;
+
+    struct {
+        const char *text;       // after "# 1 \"main.c\"\n"
+        const char *calls;      // "name:callfile:callline>insertline" each
+        const char *prototype;  // of the first, in parts that must stand in it
+        const char *without;    // what it must not hold, or ""
+    } cases[] = {
+        // Declared first: nothing to add.
+        {"char f(char);\nint main(void) { return f(1); }\nchar f(char c) { return c; }\n", "", "",
+         ""},
+        // Called from a header before main.c defines it: the prototype goes
+        // into the header's region, before the header's declaration.
+        {"# 1 \"red_battle_main.h\" 1\nint x;\nint battle(void) { return isKeyPressed(1); }\n"
+         "# 2 \"main.c\" 2\nchar isKeyPressed(short k) { return k; }\n",
+         "isKeyPressed:red_battle_main.h:2>2", "char isKeyPressed ( short k )", ""},
+        // A typedef declared after the first call is spelled out.
+        {"int main(void) { return area(0); }\ntypedef unsigned short u16;\n"
+         "typedef struct box *boxp;\nu16 area(boxp b) { return 1; }\n",
+         "area:main.c:1>1", "unsigned short area ( struct box * b )", "u16"},
+        // Not at the start of its line: the rest of the line keeps its
+        // columns.
+        {"int x; int main(void) { return f(1); }\nchar f(char c) { return c; }\n", "f:main.c:1>1",
+         "char f ( char c );", ""},
+        // An old-style definition: no parameter names in the prototype.
+        {"int main(void) { char a[2]; return copy(a, a, 1); }\n"
+         "int copy(d, s, n) register char *d, *s; register int n; { return n; }\n",
+         "copy:main.c:1>1", "int copy ( )", "d"},
+        {"int main(void) { return twice(2); }\nint twice(x) { return 2 * x; }\n",
+         "twice:main.c:1>1", "int twice ( )", "x"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = std::string("# 1 \"main.c\"\n") + c.text;
+        const std::vector<latecall> found = latecalls(text);
+        std::string listed;
+        for (const latecall &call : found) {
+            listed += (listed.empty() ? "" : " ") + call.name + ":" + call.callfile + ":" +
+                      std::to_string(call.callline) + ">" + std::to_string(call.insertline);
+        }
+        EXPECT_EQ(listed, c.calls) << c.text;
+        if (found.empty()) {
+            continue;
+        }
+        EXPECT_NE(found[0].prototype.find(c.prototype), std::string::npos) << found[0].prototype;
+        if (*c.without != '\0') {
+            EXPECT_EQ((" " + found[0].prototype + " ").find(std::string(" ") + c.without + " "),
+                      std::string::npos)
+                << found[0].prototype;
+        }
+        // Every token keeps its file, line and column.
+        const auto column = [](const ctext &t, std::size_t i) {
+            const std::size_t line = t.text.rfind('\n', t.tokens[i].begin);
+            return t.tokens[i].begin - (line == std::string_view::npos ? 0 : line + 1);
+        };
+        const ctext before = readc(text);
+        const std::string with = withprototypes(text, found);
+        const ctext after = readc(with);
+        std::size_t k = 0;
+        for (std::size_t i = 0; i < after.size() && k < before.size(); ++i) {
+            if (after.at(i) == before.at(k) && after.tokens[i].line == before.tokens[k].line &&
+                column(after, i) == column(before, k) &&
+                after.files[static_cast<std::size_t>(after.tokens[i].file)] ==
+                    before.files[static_cast<std::size_t>(before.tokens[k].file)]) {
+                ++k;
+            }
+        }
+        EXPECT_EQ(k, before.size()) << with;
+    }
+}
+
+// Which definitions conflict with the `int name()` that a call before them
+// declares, so that today's GCC stops at them: a type other than int, or a
+// parameter that the default promotions change.
+TEST(Passes, LateCallsThatTodaysGccRefusesAreKnown) {
+    struct {
+        const char *definition;
+        bool conflicting;
+    } cases[] = {
+        {"int f(int a, long b) { return a; }", false},
+        {"static int f(void) { return 1; }", false},
+        {"int f(const char *s, int v[]) { return *s; }", false},
+        {"int f(word w) { return w; }", false},
+        {"int f(a, b) char a; short b; { return a; }", false},
+        {"int f(char c) { return c; }", true},
+        {"int f(small s) { return s; }", true},
+        {"int f(float x) { return 1; }", true},
+        {"int f(int n, ...) { return n; }", true},
+        {"double f(double x) { return x; }", true},
+        {"small f(int x) { return x; }", true},
+        {"void f(void) {}", true},
+        {"char f(a) char a; { return a; }", true},
+    };
+    for (const auto &c : cases) {
+        const std::string text = std::string(
+                                     "# 1 \"main.c\"\ntypedef unsigned int word; "
+                                     "typedef unsigned char small;\n"
+                                     "int main(void) { f(1); return 0; }\n") +
+                                 c.definition + "\n";
+        const std::vector<latecall> calls = latecalls(text);
+        ASSERT_EQ(calls.size(), 1u) << c.definition;
+        EXPECT_EQ(calls[0].conflicting, c.conflicting) << c.definition;
+    }
 }
 
 // What GCC says of the rewritten text picks the constructs to build as
@@ -356,16 +484,22 @@ TEST(Passes, ErrorsLeaveOutTheConstructsOnTheirLinesOutermostFirst) {
     ASSERT_EQ(constructs(p.text.substr(marker.size())),
               (std::vector<std::string>{"access:2", "access:3", "sram:3"}));
     std::vector<bool> dropped(3, false);
-    EXPECT_TRUE(dropfailing(p, errorlines(said), dropped));
+    EXPECT_TRUE(dropfailing(p, errorlines(said), {}, dropped));
     EXPECT_EQ(dropped, (std::vector<bool>{false, false, true})) << "the SRAM access first";
-    EXPECT_TRUE(dropfailing(p, errorlines(said), dropped));
+    EXPECT_TRUE(dropfailing(p, errorlines(said), {}, dropped));
     EXPECT_EQ(dropped, (std::vector<bool>{false, true, true}));
-    EXPECT_TRUE(dropfailing(p, errorlines("main.c:2:1: error: x\n"), dropped));
+    EXPECT_TRUE(dropfailing(p, errorlines("main.c:2:1: error: x\n"), {}, dropped));
     EXPECT_TRUE(dropped[0]);
-    EXPECT_FALSE(dropfailing(p, errorlines("main.c:8:1: error: on no construct\n"), dropped));
-    EXPECT_EQ(keptwarning(p, 2),
-              "main.c:3: warning: this SRAM access is built as today's GCC builds it: it may read "
-              "or write more than one byte at a time\n");
+    EXPECT_FALSE(dropfailing(p, errorlines("main.c:8:1: error: on no construct\n"), {}, dropped));
+    // A line that failed before loses all its constructs at once; another
+    // line loses none.
+    std::vector<bool> again(3, false);
+    EXPECT_TRUE(dropfailing(p, errorlines(said), errorlines(said), again));
+    EXPECT_EQ(again, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(
+        keptwarning(p, 2),
+        "main.c:3: warning: this SRAM access ('((struct f *)0x0E000000)->played = 1') is built "
+        "as today's GCC builds it: it may read or write more than one byte at a time\n");
 }
 
 }  // namespace

@@ -447,7 +447,7 @@ struct walker {
             if (d.function && !sp.istypedef && filescope && d.name != none) {
                 // Old-style parameter declarations may stand before the body.
                 std::size_t k = i;
-                while (typestart(c, s, k)) {
+                while (typestart(c, s, k) || c.is(k, "register")) {
                     while (k < c.size() && !c.is(k, ";") && !c.is(k, "{")) {
                         k = c.is(k, "(") || c.is(k, "[") ? c.match[k] + 1 : k + 1;
                     }

@@ -14,12 +14,33 @@
 #include "crossexec.h"
 #include "gccargs.h"
 #include "gccline.h"
+#include "heldoutput.h"
+#include "latecalls.h"
+#include "objectsymbols.h"
 #include "oldsource.h"
 #include "scratch.h"
 
 namespace {
 
 const char *const gcc = "arm-none-eabi-gcc";
+
+// One compile of the user's: what it was asked, and the folder of its
+// temporary files.
+struct compilestep {
+    const std::vector<std::string> &user;
+    const gccline &line;
+    const std::string &devkit;
+    char separator;
+    std::string folder;
+};
+
+std::string scratchfile(const compilestep &s, const char *name) {
+    return s.folder + s.separator + name;
+}
+
+std::vector<std::string> crossargs(const compilestep &s, const std::vector<std::string> &args) {
+    return gccargs(s.devkit, s.separator, args);
+}
 
 bool readwhole(const std::string &path, std::string &text) {
     std::ifstream in(path, std::ios::binary);
@@ -39,113 +60,224 @@ bool writewhole(const std::string &path, const std::string &text) {
     return !out.fail();
 }
 
-// What a tool said, where this program says it.
-void replay(const std::string &path) {
-    std::string said;
-    if (readwhole(path, said) && !said.empty()) {
-        passon(said);
+// The file `from` (in the temporary folder) in place of the object `to`:
+// renamed there, or, where the folder refuses a new name but the object
+// itself can be written (a shared folder of writable files), written into
+// it. A link there is replaced, never followed.
+bool putinplace(const std::string &from, const std::string &to) {
+    if (placefile(from, to)) {
+        return true;
     }
+    std::error_code error;
+    const std::filesystem::file_status there = std::filesystem::symlink_status(to, error);
+    std::string object;
+    if (error || !std::filesystem::is_regular_file(there) || !readwhole(from, object)) {
+        return false;
+    }
+    return writewhole(to, object);
 }
 
-// Every "from" of the text's line markers as "to".
-void renamemarkers(std::string &text, const std::string &from, const std::string &to) {
-    const std::string quotedfrom = "\"" + from + "\"";
-    const std::string quotedto = "\"" + to + "\"";
-    std::size_t at = 0;
-    while ((at = text.find(quotedfrom, at)) != std::string::npos) {
-        const std::size_t line = text.rfind('\n', at);
-        const std::size_t begin = line == std::string::npos ? 0 : line + 1;
-        if (text[begin] == '#') {
-            text.replace(at, quotedfrom.size(), quotedto);
-            at += quotedto.size();
-        } else {
-            at += quotedfrom.size();
-        }
-    }
+// Whether the rewritten object can stand for the object as written: it
+// defines every symbol that one defines.
+bool wholeobject(const std::string &rewritten, const std::string &written) {
+    std::string a;
+    std::string b;
+    std::set<std::string> has;
+    std::set<std::string> needs;
+    return readwhole(rewritten, a) && readwhole(written, b) && definedsymbols(a, has) &&
+           definedsymbols(b, needs) &&
+           std::includes(has.begin(), has.end(), needs.begin(), needs.end());
 }
 
-// A name as a line marker writes it.
-std::string markername(const std::string &path) {
-    std::string quoted;
-    for (char c : path) {
-        if (c == '\\' || c == '"') {
-            quoted += '\\';
+// One warning for each construct built as written, in the order of the
+// text; the same warning twice (the same text on one line) once.
+void warnkept(const oldprogram &p, const std::vector<bool> &dropped) {
+    std::vector<std::pair<std::size_t, std::string>> warnings;
+    for (std::size_t i = 0; i < dropped.size(); ++i) {
+        if (dropped[i]) {
+            warnings.emplace_back(p.r.constructs[i].first, keptwarning(p, static_cast<int>(i)));
         }
-        quoted += c;
     }
-    return quoted;
+    std::stable_sort(warnings.begin(), warnings.end());
+    std::set<std::string> shown;
+    for (const auto &warning : warnings) {
+        if (shown.insert(warning.second).second) {
+            std::fputs(warning.second.c_str(), stderr);
+        }
+    }
+    std::fflush(stderr);
 }
 
-// The object of the rewritten text, in place of the object as written when
-// it compiles; the constructs left out say so, one warning each.
-struct second {
-    const std::vector<std::string> &user;
-    const gccline &line;
-    const std::string &devkit;
-    char separator;
-    std::string folder;
+// --- The rewritten flow: the program's rewritten text compiled quietly,
+// its object in place of the object as written when it is whole. Where the
+// text fails, the constructs on the lines of its errors are left out and it
+// is compiled again, for as long as each round leaves out something.
 
-    std::string file(const char *name) const { return folder + separator + name; }
-
-    crossjob start(const oldprogram &p, std::vector<bool> &dropped) const {
-        const std::string text = rewritten(p, dropped);
-        crossjob job;
-        job.status = 1;
-        if (!writewhole(file("rewritten.i"), text)) {
-            return job;
-        }
-        return startcross(
-            gcc,
-            gccargs(devkit, separator,
-                    passarguments(line, "-c", file("rewritten.i"), file("rewritten.o"))),
-            file("rewritten.txt"));
-    }
-
-    // Waits for the started compile, then compiles again without the
-    // constructs on the lines of its errors, a few times at most.
-    void finish(const oldprogram &p, crossjob &job, std::vector<bool> &dropped) const {
-        bool compiled = waitcross(job) == 0;
-        endifasked();
-        for (int round = 0; round < 4 && !compiled; ++round) {
-            std::string said;
-            readwhole(file("rewritten.txt"), said);
-            if (!dropfailing(p, errorlines(said), dropped)) {
-                break;
-            }
-            if (std::find(dropped.begin(), dropped.end(), false) == dropped.end()) {
-                break;
-            }
-            crossjob again = start(p, dropped);
-            compiled = waitcross(again) == 0;
-            endifasked();
-        }
-        if (compiled) {
-            compiled = placefile(file("rewritten.o"), line.object);
-        }
-        if (!compiled) {
-            std::fill(dropped.begin(), dropped.end(), true);
-        }
-        warn(p, dropped);
-    }
-
-    static void warn(const oldprogram &p, const std::vector<bool> &dropped) {
-        std::vector<std::pair<std::size_t, std::string>> warnings;
-        for (std::size_t i = 0; i < dropped.size(); ++i) {
-            if (dropped[i]) {
-                warnings.emplace_back(p.r.constructs[i].first, keptwarning(p, static_cast<int>(i)));
-            }
-        }
-        std::stable_sort(warnings.begin(), warnings.end());
-        std::string last;
-        for (const auto &warning : warnings) {
-            if (warning.second != last) {
-                std::fputs(warning.second.c_str(), stderr);
-            }
-            last = warning.second;
-        }
-        std::fflush(stderr);
-    }
+struct rewrittencompile {
+    std::string name;  // its files in the temporary folder: NAME.i, NAME.o, NAME.txt
+    std::vector<bool> dropped;
+    crossjob job;
+    bool written = false;  // the text was written whole and its compile started
 };
+
+std::string scratchfile(const compilestep &s, const std::string &name, const char *extension) {
+    return scratchfile(s, (name + extension).c_str());
+}
+
+rewrittencompile startrewritten(const compilestep &s, const oldprogram &p, const std::string &name,
+                                std::vector<bool> dropped) {
+    rewrittencompile r;
+    r.name = name;
+    const std::string text = rewritten(p, dropped);
+    r.dropped = std::move(dropped);
+    r.job.status = 1;
+    if (std::find(r.dropped.begin(), r.dropped.end(), false) == r.dropped.end() ||
+        !writewhole(scratchfile(s, name, ".i"), text)) {
+        return r;
+    }
+    r.written = true;
+    r.job = startcross(gcc,
+                       crossargs(s, passarguments(s.line, "-c", scratchfile(s, name, ".i"),
+                                                  scratchfile(s, name, ".o"))),
+                       scratchfile(s, name, ".txt"));
+    return r;
+}
+
+// Waits for a rewritten compile that is no longer wanted.
+void dropcompile(rewrittencompile &r) {
+    if (r.written) {
+        waitcross(r.job);
+        r.written = false;
+        endifasked();
+    }
+}
+
+// Waits for the started compile and goes on until one compiles or nothing
+// more can be left out; then places the object and names what was built as
+// written.
+void finishrewritten(const compilestep &s, const oldprogram &p, rewrittencompile r) {
+    bool compiled = r.written && waitcross(r.job) == 0;
+    endifasked();
+    std::set<std::pair<std::string, long>> failed;
+    while (r.written && !compiled) {
+        std::string said;
+        readwhole(scratchfile(s, r.name, ".txt"), said);
+        const std::set<std::pair<std::string, long>> errors = errorlines(said);
+        std::vector<bool> dropped = r.dropped;
+        if (!dropfailing(p, errors, failed, dropped)) {
+            break;
+        }
+        failed.insert(errors.begin(), errors.end());
+        r = startrewritten(s, p, r.name, std::move(dropped));
+        compiled = r.written && waitcross(r.job) == 0;
+        endifasked();
+    }
+    const std::string object = scratchfile(s, r.name, ".o");
+    compiled = compiled && wholeobject(object, s.line.object) && putinplace(object, s.line.object);
+    if (!compiled) {
+        std::fill(r.dropped.begin(), r.dropped.end(), true);
+    }
+    warnkept(p, r.dropped);
+}
+
+// --- The compile as written: what the user asked, its messages held until
+// it is known whether they are the ones to show.
+
+struct writtencompile {
+    crossjob job;
+    heldoutput messages;
+};
+
+writtencompile startwritten(const compilestep &s) {
+    writtencompile w;
+    w.messages = holdoutput(scratchfile(s, "written.txt"));
+    w.job = startcross(gcc, crossargs(s, s.user), w.messages.output);
+    return w;
+}
+
+int finishwritten(writtencompile &w) {
+    const int status = waitheld(w.job, w.messages);
+    releaseheld(w.messages);
+    endifasked();
+    return status;
+}
+
+// --- The late-call copy: for a source that fails for calls before their
+// definitions, the preprocessed text with the definitions' prototypes
+// compiled as the user asked, its messages in place of the first's, its
+// object in place; then its own rewritten flow. It starts beside the
+// compile as written where a call's definition conflicts with what the call
+// declares (that compile then fails), after it otherwise.
+
+struct latecallcopy {
+    std::vector<latecall> calls;
+    oldprogram program;  // the copy's text, read
+    crossjob job;
+    heldoutput messages;
+    rewrittencompile rewrite;
+    bool started = false;  // the copy was written whole and its compile started
+};
+
+void startlatecopy(const compilestep &s, const oldprogram &source, latecallcopy &l) {
+    const std::string copy = scratchfile(s, "latecalls.i");
+    l.program.text = withprototypes(source.text, l.calls);
+    if (!writewhole(copy, l.program.text)) {
+        return;
+    }
+    std::vector<std::string> args = withinput(s.user, s.line, copy, scratchfile(s, "latecalls.o"));
+    const auto input = std::find(args.begin(), args.end(), copy);
+    args.insert(input, {"-x", "cpp-output"});
+    l.messages = holdoutput(scratchfile(s, "latecalls.txt"));
+    l.job = startcross(gcc, crossargs(s, args), l.messages.output);
+    l.started = true;
+    readold(l.program);
+    if (l.program.c.paired && !l.program.r.constructs.empty()) {
+        l.rewrite = startrewritten(s, l.program, "latecallsrewritten", {});
+    }
+}
+
+// Whether the copy compiled and now stands for the source; false (nothing
+// shown) when it failed too.
+bool finishlatecopy(const compilestep &s, latecallcopy &l) {
+    if (!l.started) {
+        return false;
+    }
+    const int status = waitheld(l.job, l.messages);
+    releaseheld(l.messages);
+    l.started = false;
+    endifasked();
+    if (status != 0 || !putinplace(scratchfile(s, "latecalls.o"), s.line.object)) {
+        dropcompile(l.rewrite);
+        return false;
+    }
+    for (const latecall &call : l.calls) {
+        const std::string where =
+            call.definitionfile == call.callfile
+                ? "on line " + std::to_string(call.definitionline)
+                : "at " + call.definitionfile + ":" + std::to_string(call.definitionline);
+        std::fprintf(stderr,
+                     "%s:%ld: warning: '%s' is called before it is declared; the call is built "
+                     "with the types of its definition %s\n",
+                     call.callfile.c_str(), call.callline, call.name.c_str(), where.c_str());
+    }
+    std::fflush(stderr);
+    passon(l.messages.said);
+    if (l.rewrite.written) {
+        finishrewritten(s, l.program, std::move(l.rewrite));
+    }
+    return true;
+}
+
+// Waits for a copy that is no longer wanted.
+void droplatecopy(latecallcopy &l) {
+    if (l.started) {
+        waitheld(l.job, l.messages);
+        releaseheld(l.messages);
+        l.started = false;
+        endifasked();
+    }
+    dropcompile(l.rewrite);
+}
 
 void unread(const std::string &source) {
     std::fprintf(stderr,
@@ -171,95 +303,63 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
         std::fflush(stderr);
         return runcross(gcc, gccargs(devkit, separator, user));
     }
-    second two{user, line, devkit, separator, folder};
-    auto args = [&](const std::vector<std::string> &a) { return gccargs(devkit, separator, a); };
+    const compilestep s{user, line, devkit, separator, folder};
 
-    // The compile as written, with what it says kept for later, the
-    // preprocessing for the rewrite, and the compile of the rewritten text,
-    // which starts up while the text is made: side by side.
-    crossjob written = startcross(gcc, args(user), two.file("written.txt"));
+    // The compile as written beside the preprocessing for the rewrite; the
+    // rewritten compile beside the first as soon as its text is made, and
+    // only when the rewrite changes something.
+    writtencompile written = startwritten(s);
     crossjob pre = startcross(
-        gcc, args(passarguments(line, "-E", line.source, two.file("source.i"))), std::string());
-    crossjob rewrite =
-        startfedcross(gcc, args(passarguments(line, "-c", "-", two.file("rewritten.o"))),
-                      two.file("rewritten.txt"));
+        gcc, crossargs(s, passarguments(line, "-E", line.source, scratchfile(s, "source.i"))),
+        std::string());
     oldprogram program;
-    const bool preprocessed = waitcross(pre) == 0 && readwhole(two.file("source.i"), program.text);
+    const bool preprocessed =
+        waitcross(pre) == 0 && readwhole(scratchfile(s, "source.i"), program.text);
     endifasked();
-    std::vector<bool> dropped;
     if (preprocessed) {
         readold(program);
     }
-    if (preprocessed && !program.r.constructs.empty()) {
-        feedcross(rewrite, rewritten(program, dropped));
-    } else {
-        stopcross(rewrite);
+    const bool rewriting = preprocessed && program.c.paired && !program.r.constructs.empty();
+    // Calls before their definitions that today's GCC refuses: the copy
+    // starts now, in place of the rewritten text, which would fail as well.
+    latecallcopy late;
+    if (preprocessed && program.c.paired && !line.dependencies) {
+        late.calls = latecalls(program.c, program.s, program.text);
     }
-    int status = waitcross(written);
-    endifasked();
-
-    // Calls before declarations that GCC refuses: compiled from a copy of the
-    // source with the definitions' prototypes, when that compiles.
-    std::string original;
-    const std::vector<latecall> calls = status != 0 && preprocessed && !line.dependencies
-                                            ? latecalls(program.text)
-                                            : std::vector<latecall>();
-    const std::string copy =
-        two.file(std::filesystem::path(line.source).filename().string().c_str());
-    const std::string sourcefolder = std::filesystem::path(line.source).parent_path().string();
-    auto copyargs = [&](const std::vector<std::string> &a) {
-        // The source's folder first for its "..." includes, as for the source.
-        std::vector<std::string> withfolder = {"-iquote",
-                                               sourcefolder.empty() ? "." : sourcefolder};
-        withfolder.insert(withfolder.end(), a.begin(), a.end());
-        return args(withfolder);
-    };
-    if (!calls.empty() && readwhole(line.source, original) &&
-        writewhole(copy, withprototypes(original, calls, line.source))) {
-        crossjob check =
-            startcross(gcc, copyargs(passarguments(line, "-fsyntax-only", copy, "")), "");
-        if (waitcross(check) == 0) {
-            for (const latecall &call : calls) {
-                std::fprintf(stderr,
-                             "%s:%ld: warning: '%s' is called before it is declared; the call is "
-                             "built with the types of its definition on line %ld\n",
-                             line.source.c_str(), call.callline, call.name.c_str(),
-                             call.definitionline);
-            }
-            std::fflush(stderr);
-            stopcross(rewrite);
-            crossjob fromcopy = startcross(gcc, copyargs(withinput(user, line, copy, line.object)),
-                                           two.file("written.txt"));
-            status = waitcross(fromcopy);
-            replay(two.file("written.txt"));
-            endifasked();
-            crossjob copypre = startcross(
-                gcc, copyargs(passarguments(line, "-E", copy, two.file("source.i"))), "");
-            oldprogram fromcopied;
-            if (status == 0 && waitcross(copypre) == 0 &&
-                readwhole(two.file("source.i"), fromcopied.text)) {
-                // The object names the source, not the copy.
-                renamemarkers(fromcopied.text, markername(copy), markername(line.source));
-                readold(fromcopied);
-                std::vector<bool> copydropped;
-                crossjob again = two.start(fromcopied, copydropped);
-                two.finish(fromcopied, again, copydropped);
-            } else {
-                waitcross(copypre);
-            }
-            removescratch();
-            return status;
-        }
+    const bool refused = std::any_of(late.calls.begin(), late.calls.end(),
+                                     [](const latecall &call) { return call.conflicting; });
+    if (refused) {
+        startlatecopy(s, program, late);
     }
+    rewrittencompile rewrite;
+    if (rewriting && !refused) {
+        rewrite = startrewritten(s, program, "rewritten", {});
+    }
+    const int status = finishwritten(written);
 
-    replay(two.file("written.txt"));
     if (status != 0) {
-        // Nothing to replace: the rewritten compile is not needed.
-        stopcross(rewrite);
-    } else if (!preprocessed || !program.c.paired) {
+        dropcompile(rewrite);
+        if (!late.calls.empty() && !late.started && !refused) {
+            startlatecopy(s, program, late);
+        }
+        if (finishlatecopy(s, late)) {
+            removescratch();
+            return 0;
+        }
+        passon(written.messages.said);
+        removescratch();
+        return status;
+    }
+    droplatecopy(late);
+    passon(written.messages.said);
+    if (!preprocessed || !program.c.paired) {
         unread(line.source);
-    } else if (!program.r.constructs.empty()) {
-        two.finish(program, rewrite, dropped);
+    } else if (rewriting) {
+        if (refused) {
+            // The copy was not needed after all: the rewritten text now.
+            rewrite = startrewritten(s, program, "rewritten", {});
+        }
+        finishrewritten(s, program, std::move(rewrite));
     }
     removescratch();
     return status;

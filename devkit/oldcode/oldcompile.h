@@ -1,10 +1,11 @@
-// The compile step of drive C's gcc: for a plain compile of one C file, GCC
-// on the source as written (what it says is what the user sees, its status
-// the status), and side by side GCC on the source rewritten for old
-// programs (oldsource.h), whose object replaces the first when it compiles.
-// Constructs whose rewrite does not compile are built as written, each with
-// a warning. A source that calls functions before declaring them and fails
-// for it is compiled with their prototypes added, with a warning for each.
+// The compile step of drive C's gcc: for a plain compile of one C file,
+// three flows. The compile as written: what it says is what the user sees,
+// its status the status. The rewritten flow beside it: the source rewritten
+// for old programs (oldsource.h), compiled quietly, whose object replaces
+// the first when it is whole; constructs whose rewrite does not compile are
+// built as written, each with a warning. The late-call copy: a source that
+// fails for calls before their definitions (latecalls.h) is compiled with
+// the definitions' prototypes added, with a warning for each.
 #pragma once
 
 #include <string>

@@ -31,17 +31,6 @@ std::string rewritten(const oldprogram &p, std::vector<bool> &dropped) {
     return render(p.r, dropped, sram ? sramhelpers() : "");
 }
 
-std::string oldsource(const std::string &preprocessed) {
-    oldprogram p;
-    p.text = preprocessed;
-    readold(p);
-    if (p.r.constructs.empty()) {
-        return preprocessed;
-    }
-    std::vector<bool> dropped;
-    return rewritten(p, dropped);
-}
-
 std::string markedname(const std::string &marked) {
     std::string name;
     for (std::size_t i = 0; i < marked.size(); ++i) {
@@ -53,30 +42,53 @@ std::string markedname(const std::string &marked) {
     return name;
 }
 
+namespace {
+
+// A construct as its text names it: its tokens, blanks between them as one,
+// cut short when long.
+std::string constructname(const oldprogram &p, const constructinfo &k) {
+    std::string name;
+    for (char ch : p.c.span(k.first, k.last)) {
+        const bool blank = ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+        if (!blank) {
+            name += ch;
+        } else if (!name.empty() && name.back() != ' ') {
+            name += ' ';
+        }
+    }
+    if (name.size() > 48) {
+        name.resize(45);
+        name += "...";
+    }
+    return name;
+}
+
+}  // namespace
+
 std::string keptwarning(const oldprogram &p, int id) {
     const constructinfo &k = p.r.constructs[static_cast<std::size_t>(id)];
     const token &t = p.c.tokens[k.first];
     const std::string where =
         markedname(p.c.files[static_cast<std::size_t>(t.file)]) + ":" + std::to_string(t.line);
+    const std::string name = constructname(p, k);
     switch (k.what) {
         case construct::access:
-            return where +
-                   ": warning: this hardware access is built as today's GCC builds it: it may be "
-                   "moved, merged with another or left out\n";
+            return where + ": warning: this hardware access ('" + name +
+                   "') is built as today's GCC builds it: it may be moved, merged with another or "
+                   "left out\n";
         case construct::sram:
-            return where +
-                   ": warning: this SRAM access is built as today's GCC builds it: it may read or "
-                   "write more than one byte at a time\n";
+            return where + ": warning: this SRAM access ('" + name +
+                   "') is built as today's GCC builds it: it may read or write more than one byte "
+                   "at a time\n";
         case construct::delay:
-            return where +
-                   ": warning: this delay loop is built as today's GCC builds it: it may take less "
-                   "time, or none\n";
+            return where + ": warning: this delay loop ('" + name +
+                   "') is built as today's GCC builds it: it may take less time, or none\n";
         case construct::inlined:
-            return where +
-                   ": warning: this extern inline function is built as today's GCC builds "
-                   "it with -fgnu89-inline: without an external definition\n";
+            return where + ": warning: this extern inline function ('" + name +
+                   "') is built as today's GCC builds it with -fgnu89-inline: without an external "
+                   "definition\n";
         case construct::irqflag:
-            return where + ": warning: this read of '" + std::string(p.c.at(k.first)) +
+            return where + ": warning: this read of '" + name +
                    "' is built as today's GCC builds it: a change that an interrupt handler makes "
                    "may go unseen\n";
     }
@@ -118,11 +130,12 @@ std::set<std::pair<std::string, long>> errorlines(const std::string &said) {
 }
 
 // Leaves out the constructs that stand on the lines of these errors, the
-// outermost first: one nested in another gets its chance again without it.
-// False when none does.
+// outermost first (all of them on a line that failed before). False when
+// none does.
 bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long>> &errors,
-                 std::vector<bool> &dropped) {
+                 const std::set<std::pair<std::string, long>> &before, std::vector<bool> &dropped) {
     std::vector<std::size_t> failing;
+    std::vector<bool> again;  // on a line that failed before
     for (std::size_t i = 0; i < p.r.constructs.size(); ++i) {
         const constructinfo &k = p.r.constructs[i];
         const token &first = p.c.tokens[k.first];
@@ -132,11 +145,13 @@ bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long
             if (!dropped[i] && name == file && line >= first.line &&
                 (line <= last.line || last.file != first.file)) {
                 failing.push_back(i);
+                again.push_back(before.count({name, line}) != 0);
                 break;
             }
         }
     }
-    for (std::size_t i : failing) {
+    for (std::size_t n = 0; n < failing.size(); ++n) {
+        const std::size_t i = failing[n];
         const constructinfo &k = p.r.constructs[i];
         bool nested = false;
         for (std::size_t j : failing) {
@@ -144,7 +159,7 @@ bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long
             nested = nested || (j != i && o.first <= k.first && k.last <= o.last &&
                                 (o.first != k.first || o.last != k.last));
         }
-        if (!nested) {
+        if (!nested || again[n]) {
             dropped[i] = true;
         }
     }

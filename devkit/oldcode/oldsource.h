@@ -19,17 +19,6 @@
 #include "ctext.h"
 #include "rewrite.h"
 
-// A function that the source calls before any declaration of it and defines
-// later (GCC 3 warned and used the definition; today's GCC stops at the
-// definition when its types differ from the implicit `int name()`).
-struct latecall {
-    std::string name;
-    std::string prototype;  // the definition's head, with ';'
-    long callline;          // the first call's line in the source
-    long definitionline;
-    long insertline;  // where the top-level declaration making the first call starts
-};
-
 // One preprocessed text and what the passes make of it. Set `text`, then
 // call readold(); the other members refer to `text`.
 struct oldprogram {
@@ -45,32 +34,20 @@ void readold(oldprogram &p);
 // need); constructs that cannot be placed are added to `dropped`.
 std::string rewritten(const oldprogram &p, std::vector<bool> &dropped);
 
-// The preprocessed text with every construct.
-std::string oldsource(const std::string &preprocessed);
-
 // The warning for a construct built as today's GCC builds it, in GCC's
-// format: "main.c:12: warning: ...".
+// format: "main.c:12: warning: ...", naming the construct by its text.
 std::string keptwarning(const oldprogram &p, int construct);
 
 // The files and lines of GCC's errors in what it said: "FILE:LINE:COLUMN:
 // error: ..." (or without the column); FILE may hold colons of its own.
 std::set<std::pair<std::string, long>> errorlines(const std::string &said);
 
-// Leaves out the constructs that stand on the lines of these errors, the
-// outermost first: one nested in another gets its chance again without it.
-// False when none stands there.
+// Leaves out the constructs that stand on the lines of these errors: the
+// outermost first, so that one nested in another gets its chance again
+// without it; on a line among `before` (one that failed already) all of
+// them. False when none stands there.
 bool dropfailing(const oldprogram &p, const std::set<std::pair<std::string, long>> &errors,
-                 std::vector<bool> &dropped);
+                 const std::set<std::pair<std::string, long>> &before, std::vector<bool> &dropped);
 
 // The file name that a line marker writes (escapes and all) as GCC prints it.
 std::string markedname(const std::string &marked);
-
-// The functions of the preprocessed text's source (the file its first line
-// marker names) that are called before they are declared.
-std::vector<latecall> latecalls(const std::string &preprocessed);
-
-// The source with each call's prototype on a line of its own before its
-// insertline, followed by a #line directive, and a #line at the top: every
-// line of the source keeps its number and the file name `name`.
-std::string withprototypes(const std::string &source, const std::vector<latecall> &calls,
-                           const std::string &name);

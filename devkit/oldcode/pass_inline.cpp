@@ -8,15 +8,36 @@
 //   extern inline int twice(int x) { ... }  ->  inline int twice(int x) { ... }
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "passes.h"
+
+namespace {
+
+// Whether the function declaration at name token i is a definition as
+// written (a body, after any old-style parameter declarations, follows its
+// parameters), rather than a prototype that a later definition completes.
+bool definedhere(const ctext &c, std::size_t i) {
+    if (!c.is(i + 1, "(")) {
+        return true;
+    }
+    std::size_t k = c.match[i + 1] + 1;
+    while ((c.is(k, "__attribute__") || c.is(k, "asm") || c.is(k, "__asm__")) && c.is(k + 1, "(")) {
+        k = c.match[k + 1] + 1;
+    }
+    return k < c.size() && !c.is(k, ";") && !c.is(k, ",") && !c.is(k, "=");
+}
+
+}  // namespace
 
 void inlines(program &p) {
     const ctext &c = p.c;
     const cscope &s = p.s;
     // How many definitions each function name has: with a body, or made by
-    // the alias attribute of a declaration.
+    // the alias attribute of a declaration. A prototype that a definition
+    // completes is not one.
     std::unordered_map<std::string_view, int> definitions;
+    std::vector<std::size_t> written;  // the definitions with a body, as written
     for (const declaration &d : s.decls) {
         if (d.what != declared::function) {
             continue;
@@ -25,27 +46,30 @@ void inlines(program &p) {
         for (std::size_t i = d.name; d.body == none && i < c.size() && !c.is(i, ";"); ++i) {
             alias = alias || c.is(i, "alias") || c.is(i, "__alias__");
         }
-        if (d.body != none || alias) {
+        if (d.body != none && definedhere(c, d.name)) {
+            ++definitions[c.at(d.name)];
+            written.push_back(static_cast<std::size_t>(&d - s.decls.data()));
+        } else if (alias) {
             ++definitions[c.at(d.name)];
         }
     }
-    for (int id : s.definitions) {
-        const declaration &d = s.decls[static_cast<std::size_t>(id)];
+    for (std::size_t id : written) {
+        const declaration &d = s.decls[id];
         if (c.tokens[d.name].file != 1 || definitions[c.at(d.name)] != 1) {
             continue;
         }
-        std::size_t written = none;
+        std::size_t keyword = none;
         bool inlined = false;
         bool gnu = false;
         for (std::size_t i = d.first; i < d.name; ++i) {
             const std::string_view w = c.at(i);
-            written = w == "extern" ? i : written;
+            keyword = w == "extern" ? i : keyword;
             inlined = inlined || w == "inline" || w == "__inline" || w == "__inline__";
             gnu = gnu || w == "gnu_inline" || w == "__gnu_inline__";
         }
-        if (written != none && inlined && !gnu) {
+        if (keyword != none && inlined && !gnu) {
             const int owner = p.r.add(construct::inlined, d.name, d.name);
-            p.r.replace(owner, written, written + 1, {literal("")});
+            p.r.replace(owner, keyword, keyword + 1, {literal("")});
         }
     }
 }

@@ -137,7 +137,8 @@ struct renderer {
 
 std::string render(const rewrite &r, std::vector<bool> &dropped, std::string_view prologue) {
     dropped.resize(r.constructs.size(), false);
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    // Each attempt that fails leaves out at least one more construct.
+    for (std::size_t attempt = 0; attempt <= r.constructs.size(); ++attempt) {
         renderer w{r, dropped, {}, false};
         std::vector<const edit *> active;
         for (const edit &e : r.edits) {

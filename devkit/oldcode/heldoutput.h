@@ -1,0 +1,30 @@
+// What a cross tool says, held until the compile step knows which of its
+// compiles speaks to the user, then passed on byte for byte. GCC writes it
+// as it would write to this program's standard error: to a terminal as to
+// a terminal (its width, colours and links), elsewhere as to a file. One
+// interface, one file per host behind it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "crossexec.h"
+
+struct heldoutput {
+    std::string output;               // what to give startcross as the tool's output
+    std::intptr_t terminal = -1;      // the held side of a terminal made for it, or -1
+    std::intptr_t toolterminal = -1;  // the tool's side, kept open while it runs
+    std::string said;
+};
+
+// Where a tool's output is held: a pseudo-terminal as wide as this
+// program's standard error when that is a terminal, the file `file`
+// otherwise.
+heldoutput holdoutput(const std::string &file);
+
+// Waits for the tool started with `held.output`, with what it said in
+// `held.said`; its status, as waitcross gives it.
+int waitheld(crossjob &job, heldoutput &held);
+
+// Releases what holdoutput made.
+void releaseheld(heldoutput &held);
