@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "latecalls.h"
 #include "oldsource.h"
 #include "passes.h"
 
@@ -97,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<bool> allout(p.r.constructs.size(), true);
     check(rewritten(p, allout) == p.text);
     if (p.r.constructs.empty()) {
-        check(oldsource(p.text) == p.text);
+        std::vector<bool> nothing;
+        check(rewritten(p, nothing) == p.text);
     }
 
     latecalls(p.text);

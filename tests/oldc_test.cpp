@@ -323,7 +323,11 @@ TEST_F(OldPrograms, WhatHandlersWriteMainReadsWithVolatileLoads) {
     for (const auto &c : cases) {
         writefile(folder + "/main.c", readfile(std::string(QF_ROMS "/oldc/") + c.fixture + ".c"));
         ASSERT_EQ(plaingcc(folder, {"-E", "main.c", "-o", "main.i"}).status, 0) << c.fixture;
-        writefile(folder + "/rewritten.i", oldsource(readfile(folder + "/main.i")));
+        oldprogram program;
+        program.text = readfile(folder + "/main.i");
+        readold(program);
+        std::vector<bool> dropped;
+        writefile(folder + "/rewritten.i", rewritten(program, dropped));
         ASSERT_EQ(plaingcc(folder, {"-c", "-O3", "-mthumb-interwork", "-w",
                                     "-fdump-tree-optimized=main.optimized", "rewritten.i"})
                       .status,
