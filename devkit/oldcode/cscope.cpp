@@ -88,6 +88,7 @@ struct walker {
                 }
                 if (d.body != none) {
                     first.body = d.body;
+                    first.parameters = d.parameters;
                 }
                 first.isstatic = first.isstatic || d.isstatic;
             }
@@ -361,6 +362,7 @@ struct walker {
         declaration d{};
         d.name = name;
         d.first = first;
+        d.declarator = name;
         d.init = d.initend = d.body = none;
         d.what = what;
         d.filescope = filescope;
@@ -387,6 +389,7 @@ struct walker {
                     declaration p = makedecl(
                         d.name, j, d.function ? declared::function : declared::object, false);
                     p.parameter = true;
+                    p.declarator = sp.end;
                     p.pointer = d.pointer;
                     p.array = d.array;
                     p.elementpointer = d.elementpointer;
@@ -422,6 +425,7 @@ struct walker {
             if (c.is(i, ";")) {
                 return i + 1;
             }
+            const std::size_t from = i;
             declarator d = readdeclarator(i);
             if (d.end == i && d.name == none) {
                 return skip(i);
@@ -437,6 +441,8 @@ struct walker {
                                         : d.function ? declared::function
                                                      : declared::object,
                                         filescope);
+            decl.declarator = from;
+            decl.parameters = d.parameters;
             decl.isstatic = sp.isstatic;
             decl.isvolatile = sp.isvolatile;
             decl.pointer = d.pointer;

@@ -1,5 +1,7 @@
 #include "passes.h"
 
+#include <algorithm>
+
 bool hardwareaddress(std::uint32_t address) {
     return (address >= 0x04000000u && address <= 0x04FFFFFFu) ||
            (address >= 0x03007FF8u && address <= 0x03007FFFu) ||
@@ -185,3 +187,88 @@ std::size_t postfixstart(const program &p, std::size_t last) {
 }
 
 bool unevaluated(const program &p, std::size_t i) { return p.s.unevaluated[i] != 0; }
+
+const cmodel &modelof(program &p) {
+    if (p.model == nullptr) {
+        p.model = std::make_shared<const cmodel>(readmodel(p.c, p.s));
+    }
+    return *p.model;
+}
+
+namespace {
+
+// The pointer that the lvalue n is reached through: P of `*P`, `P[i]`,
+// `P->m`, through the `.m` that continue them; -1 for none.
+int pointerof(const cmodel &m, int n) {
+    for (int steps = 0; n >= 0 && steps < 1000; ++steps) {
+        const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+        if (k.what == nodekind::unary && m.c->is(k.op, "*")) {
+            return k.a;
+        }
+        if (k.what == nodekind::index) {
+            const typekind a = typeat(m, m.nodes[static_cast<std::size_t>(k.a)].type).what;
+            const typekind b = typeat(m, m.nodes[static_cast<std::size_t>(k.b)].type).what;
+            const bool swapped = a != typekind::pointer && a != typekind::array &&
+                                 (b == typekind::pointer || b == typekind::array);
+            return swapped ? k.b : k.a;
+        }
+        if (k.what == nodekind::member) {
+            if (m.c->is(k.op, "->")) {
+                return k.a;
+            }
+            n = inside(m, k.a);
+            continue;
+        }
+        return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::vector<fixedaccess> fixedaccesses(program &p) {
+    std::vector<fixedaccess> found;
+    if (!p.c.paired) {
+        return found;
+    }
+    const cmodel &m = modelof(p);
+    for (std::size_t i = 0; i < m.nodes.size(); ++i) {
+        const int n = static_cast<int>(i);
+        const cnode &k = m.nodes[i];
+        if (m.live[i] == 0 || !(k.what == nodekind::index || k.what == nodekind::member ||
+                                (k.what == nodekind::unary && p.c.is(k.op, "*")))) {
+            continue;
+        }
+        const ctype &t = typeat(m, k.type);
+        if (t.what == typekind::array || t.what == typekind::function || !evaluated(m, n)) {
+            continue;
+        }
+        // Where it stands: the base of a member (the member is the access),
+        // an operand of '&', a function called through, are no access.
+        const int o = outside(m, n);
+        const int up = m.nodes[static_cast<std::size_t>(o)].parent;
+        if (up >= 0) {
+            const cnode &u = m.nodes[static_cast<std::size_t>(up)];
+            if ((u.what == nodekind::member && u.a == o && p.c.is(u.op, ".")) ||
+                (u.what == nodekind::unary && p.c.is(u.op, "&")) ||
+                (u.what == nodekind::call && u.a == o)) {
+                continue;
+            }
+        }
+        const cvalue address = addressof(m, n);
+        if (address.what != cvalue::kind::constant && address.what != cvalue::kind::region) {
+            continue;
+        }
+        const memory where = region(address.bits);
+        const int pointer = pointerof(m, n);
+        if (where == memory::plain || pointer < 0) {
+            continue;
+        }
+        found.push_back({n, pointer, where, t.isvolatile});
+    }
+    std::stable_sort(found.begin(), found.end(), [&](const fixedaccess &a, const fixedaccess &b) {
+        return m.nodes[static_cast<std::size_t>(a.node)].first <
+               m.nodes[static_cast<std::size_t>(b.node)].first;
+    });
+    return found;
+}
