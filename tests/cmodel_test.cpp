@@ -179,12 +179,16 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
         {"struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; int f(struct hw *x, u16 *p) { "
          "x->vc = p; return (u32)hw.vc; }",
          cvalue::kind::other, memory::plain},
-        // Parameters by every call; none when the function escapes.
+        // Parameters by every direct call (the calls that -O3 inlines), and
+        // nothing when there is none.
         {"static int rd(u16 *p); int g(void) { return rd((u16 *)0x4000006) + rd((u16 "
          "*)0x4000004); } static int rd(u16 *p) { return (u32)p; }",
          cvalue::kind::region, memory::io},
         {"static int rd(u16 *p); int (*h)(u16 *) = rd; int g(void) { return rd((u16 "
          "*)0x4000006); } static int rd(u16 *p) { return (u32)p; }",
+         cvalue::kind::constant, memory::io},
+        {"static int rd(u16 *p); int g(u16 *q) { return rd((u16 *)0x4000006) + rd(q); } static "
+         "int rd(u16 *p) { return (u32)p; }",
          cvalue::kind::other, memory::plain},
         {"int rd(u16 *p) { return (u32)p; }", cvalue::kind::other, memory::plain},
     };

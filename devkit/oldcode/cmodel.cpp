@@ -920,7 +920,7 @@ struct parser {
     const ctext &c;
     std::size_t pos;
     std::size_t end;
-    int depth = 0;
+    int &depth;  // the reader's: one bound on all nesting, statements and expressions
     bool failed = false;
 
     bool punct(std::string_view p) const {
@@ -1821,11 +1821,17 @@ struct evaluator {
             return m.members[static_cast<std::size_t>(k.b)][static_cast<std::size_t>(k.c)];
         }
         const int base = inside(m, k.a);
-        if (base >= 0 && at(base).what == nodekind::name &&
-            typeat(m, at(base).type).what == typekind::array) {
+        if (base >= 0 && at(base).what == nodekind::name) {
             const int d = m.s->bind[at(base).first];
-            if (d >= 0) {
-                return m.variables[static_cast<std::size_t>(d)];
+            const typekind t = typeat(m, at(base).type).what;
+            if (d >= 0 && static_cast<std::size_t>(d) < m.variables.size()) {
+                if (t == typekind::array) {
+                    return m.variables[static_cast<std::size_t>(d)];
+                }
+                if (t == typekind::pointer &&
+                    m.pointees[static_cast<std::size_t>(d)].what != cvalue::kind::unset) {
+                    return m.pointees[static_cast<std::size_t>(d)];
+                }
             }
         }
         if (base >= 0 && at(base).what == nodekind::member &&
@@ -2034,6 +2040,7 @@ struct analysis {
     const ctext &c;
     const cscope &s;
     std::vector<cvalue> variables;
+    std::vector<cvalue> pointees;
     std::vector<std::vector<cvalue>> members;
     std::vector<std::uint8_t> escaped;  // per declaration: changed where the file cannot tell
     std::unordered_set<std::string_view> unknownmembers;  // stored through an unknown struct
@@ -2165,6 +2172,40 @@ struct analysis {
         return step ? widened(before) : (before.what == cvalue::kind::unset ? before : other());
     }
 
+    // The compound literal that node n is (in parentheses or a cast), or -1.
+    int literalof(int n) const {
+        for (int steps = 0; n >= 0 && steps < 64; ++steps) {
+            const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+            if (k.what == nodekind::compound) {
+                return n;
+            }
+            if (k.what == nodekind::unary && c.is(k.op, "&")) {
+                n = k.a;
+            } else if (k.what == nodekind::paren || k.what == nodekind::cast) {
+                n = k.a;
+            } else {
+                return -1;
+            }
+        }
+        return -1;
+    }
+
+    // What a pointer declaration d is given by node n: its elements when
+    // it is a compound literal array, anything otherwise.
+    void point(std::size_t d, int n) {
+        const int literal = literalof(n);
+        if (literal >= 0 &&
+            typeat(m, m.nodes[static_cast<std::size_t>(literal)].type).what == typekind::array) {
+            initialise(m.nodes[static_cast<std::size_t>(literal)].type,
+                       m.nodes[static_cast<std::size_t>(literal)].a, &pointees[d], 8);
+        } else {
+            const cvalue v = value(n);
+            if (!(v.what == cvalue::kind::constant && v.bits == 0)) {
+                pointees[d] = other();
+            }
+        }
+    }
+
     void everything(int record) {
         for (cvalue &v : members[static_cast<std::size_t>(record)]) {
             v = other();
@@ -2186,10 +2227,14 @@ struct analysis {
             if (t.isvolatile || escaped[d] != 0 ||
                 (t.what == typekind::array && typeat(m, t.of).isvolatile)) {
                 variables[d] = other();
+                pointees[d] = other();
                 continue;
             }
             if (m.initialisers[d] >= 0) {
                 initialise(type, m.initialisers[d], &variables[d], 8);
+                if (t.what == typekind::pointer) {
+                    point(d, m.initialisers[d]);
+                }
             } else if (decl.parameter) {
                 // Given by the calls below.
             } else if (decl.filescope || decl.isstatic) {
@@ -2214,6 +2259,15 @@ struct analysis {
                 cvalue *to = slot(k.a, found);
                 if (to == nullptr) {
                     continue;
+                }
+                const int target = inside(m, k.a);
+                if (c.is(k.op, "=") &&
+                    m.nodes[static_cast<std::size_t>(target)].what == nodekind::name &&
+                    typeat(m, m.nodes[static_cast<std::size_t>(target)].type).what ==
+                        typekind::pointer) {
+                    point(static_cast<std::size_t>(
+                              s.bind[m.nodes[static_cast<std::size_t>(target)].first]),
+                          k.b);
                 }
                 if (c.is(k.op, "=")) {
                     const cvalue v = value(k.b);
@@ -2242,6 +2296,14 @@ struct analysis {
                 if (to != nullptr) {
                     *to = other();
                 }
+                if (target >= 0 &&
+                    m.nodes[static_cast<std::size_t>(target)].what == nodekind::name &&
+                    s.bind[m.nodes[static_cast<std::size_t>(target)].first] >= 0) {
+                    pointees[static_cast<std::size_t>(
+                        s.bind[m.nodes[static_cast<std::size_t>(target)].first])] = other();
+                }
+            } else if (k.what == nodekind::compound && typeat(m, k.type).what == typekind::record) {
+                initialise(k.type, k.a, nullptr, 8);
             } else if (k.what == nodekind::call) {
                 const int callee = inside(m, k.a);
                 if (callee < 0 ||
@@ -2270,6 +2332,7 @@ struct analysis {
     void run() {
         const std::size_t nd = s.decls.size();
         variables.assign(nd, cvalue{});
+        pointees.assign(nd, cvalue{});
         escaped.assign(nd, 0);
         members = m.members;
         parameters.assign(nd, {});
@@ -2293,34 +2356,10 @@ struct analysis {
                 parameters[d].push_back(use);
             }
         }
-        // A function named other than in a call may be called from
-        // anywhere: its parameters take anything; so do main's.
-        for (std::size_t n = 0; n < m.nodes.size(); ++n) {
-            const cnode &k = m.nodes[n];
-            if (k.what != nodekind::name || m.live[n] == 0) {
-                continue;
-            }
-            const int d = s.bind[k.first];
-            if (d < 0 || s.decls[static_cast<std::size_t>(d)].what != declared::function) {
-                continue;
-            }
-            int up = k.parent;
-            int self = static_cast<int>(n);
-            while (up >= 0 && m.nodes[static_cast<std::size_t>(up)].what == nodekind::paren) {
-                self = up;
-                up = m.nodes[static_cast<std::size_t>(up)].parent;
-            }
-            const bool called = up >= 0 &&
-                                m.nodes[static_cast<std::size_t>(up)].what == nodekind::call &&
-                                m.nodes[static_cast<std::size_t>(up)].a == self;
-            if (!called && evaluated(m, static_cast<int>(n))) {
-                for (int p : parameters[static_cast<std::size_t>(d)]) {
-                    escaped[static_cast<std::size_t>(p)] = 1;
-                }
-            }
-        }
-        // Nor is a function that nothing in the file calls called with
-        // values the file can tell.
+        // A function that nothing in the file calls directly is called with
+        // values the file cannot tell. (One that is also called through a
+        // pointer keeps what its direct calls give: those are the calls
+        // that -O3 inlines and folds.)
         std::vector<std::uint8_t> called(nd, 0);
         for (std::size_t n = 0; n < m.nodes.size(); ++n) {
             const cnode &k = m.nodes[n];
@@ -2353,15 +2392,17 @@ struct analysis {
         bool settled = false;
         for (int rounds = 0; rounds < 12 && !settled; ++rounds) {
             m.variables = variables;
+            m.pointees = pointees;
             m.members = members;
             variables.assign(nd, cvalue{});
+            pointees.assign(nd, cvalue{});
             for (auto &r : members) {
                 std::fill(r.begin(), r.end(), cvalue{});
             }
             round();
             settled = true;
             for (std::size_t d = 0; d < nd && settled; ++d) {
-                settled = same(variables[d], m.variables[d]);
+                settled = same(variables[d], m.variables[d]) && same(pointees[d], m.pointees[d]);
             }
             for (std::size_t r = 0; r < members.size() && settled; ++r) {
                 for (std::size_t k = 0; k < members[r].size() && settled; ++k) {
@@ -2374,6 +2415,9 @@ struct analysis {
             for (std::size_t d = 0; d < nd; ++d) {
                 if (!same(variables[d], m.variables[d])) {
                     variables[d] = other();
+                }
+                if (!same(pointees[d], m.pointees[d])) {
+                    pointees[d] = other();
                 }
             }
             for (std::size_t r = 0; r < members.size(); ++r) {
@@ -2399,6 +2443,7 @@ struct analysis {
             }
         }
         m.variables = std::move(variables);
+        m.pointees = std::move(pointees);
         m.members = std::move(members);
     }
 };
@@ -2507,7 +2552,7 @@ cmodel readmodel(const ctext &c, const cscope &s) {
             work.push_back(m.args[k.args + j]);
         }
     }
-    analysis a{m, c, s, {}, {}, {}, {}, {}};
+    analysis a{m, c, s, {}, {}, {}, {}, {}, {}};
     a.run();
     return m;
 }

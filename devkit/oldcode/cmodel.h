@@ -118,9 +118,12 @@ struct cmodel {
     std::vector<int> initialisers;   // per declaration: its initialiser's node, or -1
     std::vector<cnode> nodes;
     std::vector<int> args;
-    std::vector<int> roots;                    // the full expressions of the file, in order
-    std::vector<std::uint8_t> live;            // per node: part of a full expression
-    std::vector<cvalue> variables;             // per declaration: every value the file gives it
+    std::vector<int> roots;          // the full expressions of the file, in order
+    std::vector<std::uint8_t> live;  // per node: part of a full expression
+    std::vector<cvalue> variables;   // per declaration: every value the file gives it
+    // Per pointer declaration that only ever points to compound literals
+    // (`(u16 *[]){...}`): what their elements hold.
+    std::vector<cvalue> pointees;
     std::vector<std::vector<cvalue>> members;  // per record and member, the same
 };
 
