@@ -225,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(Table, OldCases, ::testing::ValuesIn(oldcases()),
                          [](const ::testing::TestParamInfo<oldcase> &info) {
                              return std::string(info.param.name);
                          });
+INSTANTIATE_TEST_SUITE_P(DISABLED_NotReached, OldCases, ::testing::ValuesIn(oldcasesnotreached()),
+                         [](const ::testing::TestParamInfo<oldcase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // -ogame.o written joined, as other callers of the kit's gcc write it: the
 // same rewritten object as with -o game.o, not the plain one.

@@ -42,5 +42,17 @@ inline std::vector<oldcase> oldcases() {
     };
 }
 
+// Cases that the compile step does not reach yet, built and run as the
+// others are; their tests are disabled (DISABLED_NotReached) until a row
+// moves into oldcases() above.
+inline std::vector<oldcase> oldcasesnotreached() {
+    return {
+        // A timer reset, started and polled through pointers set once.
+        {"timerpoll", {1, 1, 1}, ""},
+        // Save data through a struct pointer variable, byte by byte.
+        {"sramstruct", {500, 0x0302, 7, 500, 0x0302, 253}, ""},
+    };
+}
+
 // Test names, not bytes, in gtest's output.
 inline void PrintTo(const oldcase &c, std::ostream *out) { *out << c.name; }
