@@ -123,6 +123,7 @@ TEST(Cmodel, TypesHaveTheTargetsLayout) {
         {"struct t { char a; unsigned x : 12; unsigned y : 24; char b; };",
          "(u32)&((struct t *)0)->b", 7},
         {"struct p { char a; int b; } __attribute__((packed));", "sizeof(struct p)", 5},
+        {"struct __attribute__((packed)) k { char a; int b; };", "(u32)&((struct k *)0)->b", 1},
         {"struct q { int a; union { short b; char c; }; int d; };",
          "(u32)&((struct q *)0)->d + (u32)&((struct q *)0)->c", 12},
         {"union u { char a[5]; int b; };", "sizeof(union u)", 8},

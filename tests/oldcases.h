@@ -32,7 +32,7 @@ inline std::vector<oldcase> oldcases() {
         {"irqset", {1, 1000}, ""},
         {"fallback",
          {3},
-         "main.c:19: warning: this SRAM access is built as today's GCC builds it: it may read or "
+         "main.c:20: warning: this SRAM access is built as today's GCC builds it: it may read or "
          "write more than one byte at a time\n"},
         {"latecallbom",
          {44},

@@ -200,6 +200,14 @@ TEST(Passes, SramAccessesOfEveryKindGoByteByByte) {
          {"access:1", "access:1", "sram:1", "sram:1"},
          nullptr},
         {f + "x = ((struct s *)0x0E000000)->name[2]; }", {"access:1", "sram:1"}, nullptr},
+        // A bit-field: the struct it lies in, loaded, changed and stored back.
+        {"struct b { unsigned f : 3, g : 5; }; " + f + "((struct b *)0x0E000000)->g = x; }",
+         {"access:1", "sram:1"},
+         ".g = (x); __qf_sramstore("},
+        {"struct b { unsigned f : 3, g : 5; }; " + f +
+             "struct b *q = (struct b *)0x0E000000; x = q->f++; }",
+         {"access:1", "sram:1"},
+         ".f++; __qf_sramstore("},
         // The address only, and SRAM's neighbours.
         {f + "p = &((u8 *)0x0E000000)[4]; x = sizeof(*(u32 *)0x0E000000); }", {}, nullptr},
         {f + "p = (u8 *)0x0E000000 + 4; }", {}, nullptr},

@@ -2505,14 +2505,25 @@ cmodel readmodel(const ctext &c, const cscope &s) {
         return m;
     }
     reader r{m, c, s, {}, {}, {}, std::vector<std::uint8_t>(nd, 0), {}, 0};
-    for (std::size_t i = 1; i < c.size(); ++i) {
-        if (c.is(i, "{") &&
-            (c.is(i - 1, "struct") || c.is(i - 1, "union") || c.is(i - 1, "enum") ||
-             (c.name(i - 1) && i >= 2 &&
-              (c.is(i - 2, "struct") || c.is(i - 2, "union") || c.is(i - 2, "enum"))))) {
-            if (c.name(i - 1)) {
-                r.tags[c.at(i - 1)].push_back(i);
-            }
+    // Each tag's bodies: `struct|union|enum [attributes] tag [attributes] {`.
+    auto attributes = [&c](std::size_t at) {
+        while (at >= 2 && c.is(at, ")") && c.match[at] != none && c.match[at] >= 2 &&
+               (c.is(c.match[at] - 1, "__attribute__") || c.is(c.match[at] - 1, "__attribute"))) {
+            at = c.match[at] - 2;
+        }
+        return at;
+    };
+    for (std::size_t i = 2; i < c.size(); ++i) {
+        if (!c.is(i, "{")) {
+            continue;
+        }
+        const std::size_t tag = attributes(i - 1);
+        if (tag == 0 || !c.name(tag)) {
+            continue;
+        }
+        const std::size_t keyword = attributes(tag - 1);
+        if (c.is(keyword, "struct") || c.is(keyword, "union") || c.is(keyword, "enum")) {
+            r.tags[c.at(tag)].push_back(i);
         }
     }
     for (std::size_t d = 0; d < nd; ++d) {

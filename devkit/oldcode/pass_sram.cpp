@@ -12,6 +12,7 @@
 // An array that is only named (a member `->name`) is no access: it stays the
 // address it is.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "passes.h"
@@ -69,7 +70,44 @@ void sramaccesses(program &p) {
         const std::string store = "__qf_sramstore(" + ptr + ", &" + val + ", sizeof " + val + "); ";
         const bool stored = around != nullptr && around->what == nodekind::assign && around->a == o;
         const std::string t = stored ? std::string(c.at(around->op)) : std::string();
-        if (stored && t == "=") {
+        if (lvalue.what == nodekind::member && typeat(m, lvalue.type).bitfield) {
+            // A bit-field: the struct it lies in goes through a temporary,
+            // loaded byte by byte, changed there and stored back.
+            const std::string field = val + "." + std::string(c.at(lvalue.op + 1));
+            const cnode &base = m.nodes[static_cast<std::size_t>(lvalue.a)];
+            std::vector<piece> pieces = {literal(open)};
+            if (c.is(lvalue.op, "->")) {
+                pieces.push_back(literal("*("));
+                pieces.push_back(original(base.first, base.last + 1));
+                pieces.push_back(literal(")"));
+            } else {
+                pieces.push_back(original(base.first, base.last + 1));
+            }
+            pieces.push_back(literal("); " + temporary + "; " + load));
+            std::size_t from = b;
+            std::size_t to = e;
+            if (stored) {
+                to = around->last + 1;
+                pieces.push_back(literal(field + " " + t + " ("));
+                pieces.push_back(original(e + 1, to));
+                pieces.push_back(literal("); " + store + field + "; }))"));
+            } else if (around != nullptr && around->what == nodekind::postfix) {
+                to = e + 1;
+                pieces.push_back(literal("__typeof__(" + field + " + 0) __qf_o" + n + " = " +
+                                         field + std::string(c.at(around->op)) + "; " + store +
+                                         "__qf_o" + n + "; }))"));
+            } else if (around != nullptr && around->what == nodekind::unary &&
+                       (c.is(around->op, "++") || c.is(around->op, "--"))) {
+                from = around->op;
+                pieces.push_back(literal(std::string(c.at(around->op)) + field + "; " + store +
+                                         field + "; }))"));
+            } else {
+                pieces.push_back(literal(field + "; }))"));
+            }
+            p.r.constructs[static_cast<std::size_t>(id)].first = from;
+            p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
+            p.r.replace(id, from, to, std::move(pieces));
+        } else if (stored && t == "=") {
             const std::size_t to = around->last + 1;
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
             p.r.replace(id, b, to,

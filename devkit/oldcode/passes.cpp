@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-bool hardwareaddress(std::uint32_t address) {
-    return (address >= 0x04000000u && address <= 0x04FFFFFFu) ||
-           (address >= 0x03007FF8u && address <= 0x03007FFFu) ||
-           (address >= 0x03FFFFF8u && address <= 0x03FFFFFFu) || sramaddress(address);
-}
+bool hardwareaddress(std::uint32_t address) { return region(address) != memory::plain; }
 
-bool sramaddress(std::uint32_t address) { return address >= 0x0E000000u && address <= 0x0FFFFFFFu; }
+bool sramaddress(std::uint32_t address) { return region(address) == memory::sram; }
 
 bool typename_(const program &p, std::size_t i) {
     return p.c.is(i, "(") && typestart(p.c, p.s, i + 1);
@@ -240,7 +236,8 @@ std::vector<fixedaccess> fixedaccesses(program &p) {
             continue;
         }
         const ctype &t = typeat(m, k.type);
-        if (t.what == typekind::array || t.what == typekind::function || !evaluated(m, n)) {
+        if (t.what == typekind::array || t.what == typekind::function ||
+            t.what == typekind::plainvoid || !evaluated(m, n)) {
             continue;
         }
         // Where it stands: the base of a member (the member is the access),
@@ -251,7 +248,7 @@ std::vector<fixedaccess> fixedaccesses(program &p) {
             const cnode &u = m.nodes[static_cast<std::size_t>(up)];
             if ((u.what == nodekind::member && u.a == o && p.c.is(u.op, ".")) ||
                 (u.what == nodekind::unary && p.c.is(u.op, "&")) ||
-                (u.what == nodekind::call && u.a == o)) {
+                (u.what == nodekind::call && u.a == o && t.what == typekind::unknown)) {
                 continue;
             }
         }

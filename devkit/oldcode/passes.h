@@ -34,7 +34,7 @@ const cmodel &modelof(program &p);
 // constants, const objects) or comes from pointers, tables, members and
 // parameters that the whole file gives only such addresses. Not an access:
 // an array (its address), an operand of `&`, sizeof
-// or typeof, a function called through.
+// or typeof, a function (called through), void.
 struct fixedaccess {
     int node;
     int pointer;
