@@ -159,8 +159,8 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
         // Stores through it are no new value of the pointer.
         {"int f(void) { u16 *tm = (u16 *)0x4000100; *tm = 0; tm[1] = 2; return (u32)tm; }",
          cvalue::kind::constant, memory::io},
-        {"int f(u16 *q) { u16 *p = (u16 *)0x4000100; p = q; return (u32)p; } int g(void) { "
-         "return f(0); }",
+        {"u16 buf[2]; int f(u16 *q); int g(void) { return f(buf); } int f(u16 *q) { u16 *p = "
+         "(u16 *)0x4000100; p = q; return (u32)p; }",
          cvalue::kind::other, memory::plain},
         {"void g(u16 **); int f(void) { u16 *p = (u16 *)0x4000100; g(&p); return (u32)p; }",
          cvalue::kind::other, memory::plain},
@@ -192,6 +192,10 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
          "int rd(u16 *p) { return (u32)p; }",
          cvalue::kind::other, memory::plain},
         {"int rd(u16 *p) { return (u32)p; }", cvalue::kind::other, memory::plain},
+        // What a function returns, by its returns.
+        {"static u16 *reg(int n) { if (n < 0) return 0; return (u16 *)(0x4000000 + n); } int "
+         "g(void) { return (u32)reg(6); }",
+         cvalue::kind::constant, memory::io},
     };
     for (const auto &k : cases) {
         const auto r = model(k.source);

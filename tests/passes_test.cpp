@@ -154,6 +154,9 @@ TEST(Passes, AccessesAreFoundHoweverTheAddressIsSpelt) {
          {"access:1"}},
         {"static u16 rd(u16 *p) { return *p; } " + f + "while (rd((u16 *)0x4000006) < 160); }",
          {"access:1"}},
+        {"static u16 *reg(int n) { return (u16 *)(0x4000000 + n); } " + f +
+             "while (*reg(6) < 160); }",
+         {"access:1"}},
         // SRAM through a struct pointer, byte by byte.
         {save + f + "struct save *s = (struct save *)0x0E000000; s->score = 500; x = s->level; }",
          {"access:1", "access:1", "sram:1", "sram:1"}},

@@ -1606,7 +1606,11 @@ std::size_t reader::statement(std::size_t i, std::size_t end) {
     }
     if (w == "return") {
         const std::size_t j = semicolon(i + 1);
+        const std::size_t before = m.roots.size();
         root(i + 1, j);
+        if (m.roots.size() > before && s.function(i) >= 0) {
+            m.returns.emplace_back(s.function(i), m.roots.back());
+        }
         return j + 1;
     }
     if (w == "case") {
@@ -1805,6 +1809,18 @@ struct evaluator {
             case nodekind::index:
             case nodekind::member:
                 return stored(n);
+            case nodekind::call: {
+                // What the function's returns give.
+                const int callee = inside(m, k.a);
+                const int d = callee >= 0 && at(callee).what == nodekind::name
+                                  ? m.s->bind[at(callee).first]
+                                  : -1;
+                if (d < 0 || static_cast<std::size_t>(d) >= m.returned.size() ||
+                    m.returned[static_cast<std::size_t>(d)].what == cvalue::kind::unset) {
+                    return other();
+                }
+                return convert(m.returned[static_cast<std::size_t>(d)], t, t);
+            }
             default:
                 return other();
         }
@@ -2041,6 +2057,7 @@ struct analysis {
     const cscope &s;
     std::vector<cvalue> variables;
     std::vector<cvalue> pointees;
+    std::vector<cvalue> returned;
     std::vector<std::vector<cvalue>> members;
     std::vector<std::uint8_t> escaped;  // per declaration: changed where the file cannot tell
     std::unordered_set<std::string_view> unknownmembers;  // stored through an unknown struct
@@ -2249,6 +2266,16 @@ struct analysis {
                 }
             }
         }
+        for (const auto &[function, n] : m.returns) {
+            const cvalue v = value(n);
+            cvalue &to = returned[static_cast<std::size_t>(function)];
+            // A null pointer among the addresses is none of them.
+            const ctype &f = typeat(m, m.decltypes[static_cast<std::size_t>(function)]);
+            if (!(typeat(m, f.of).what == typekind::pointer && v.what == cvalue::kind::constant &&
+                  v.bits == 0)) {
+                to = join(to, v);
+            }
+        }
         for (std::size_t n = 0; n < m.nodes.size(); ++n) {
             const cnode &k = m.nodes[n];
             if (m.live[n] == 0 || !evaluated(m, static_cast<int>(n))) {
@@ -2333,6 +2360,7 @@ struct analysis {
         const std::size_t nd = s.decls.size();
         variables.assign(nd, cvalue{});
         pointees.assign(nd, cvalue{});
+        returned.assign(nd, cvalue{});
         escaped.assign(nd, 0);
         members = m.members;
         parameters.assign(nd, {});
@@ -2393,16 +2421,19 @@ struct analysis {
         for (int rounds = 0; rounds < 12 && !settled; ++rounds) {
             m.variables = variables;
             m.pointees = pointees;
+            m.returned = returned;
             m.members = members;
             variables.assign(nd, cvalue{});
             pointees.assign(nd, cvalue{});
+            returned.assign(nd, cvalue{});
             for (auto &r : members) {
                 std::fill(r.begin(), r.end(), cvalue{});
             }
             round();
             settled = true;
             for (std::size_t d = 0; d < nd && settled; ++d) {
-                settled = same(variables[d], m.variables[d]) && same(pointees[d], m.pointees[d]);
+                settled = same(variables[d], m.variables[d]) && same(pointees[d], m.pointees[d]) &&
+                          same(returned[d], m.returned[d]);
             }
             for (std::size_t r = 0; r < members.size() && settled; ++r) {
                 for (std::size_t k = 0; k < members[r].size() && settled; ++k) {
@@ -2418,6 +2449,9 @@ struct analysis {
                 }
                 if (!same(pointees[d], m.pointees[d])) {
                     pointees[d] = other();
+                }
+                if (!same(returned[d], m.returned[d])) {
+                    returned[d] = other();
                 }
             }
             for (std::size_t r = 0; r < members.size(); ++r) {
@@ -2444,6 +2478,7 @@ struct analysis {
         }
         m.variables = std::move(variables);
         m.pointees = std::move(pointees);
+        m.returned = std::move(returned);
         m.members = std::move(members);
     }
 };
@@ -2563,7 +2598,7 @@ cmodel readmodel(const ctext &c, const cscope &s) {
             work.push_back(m.args[k.args + j]);
         }
     }
-    analysis a{m, c, s, {}, {}, {}, {}, {}, {}};
+    analysis a{m, c, s, {}, {}, {}, {}, {}, {}, {}};
     a.run();
     return m;
 }

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cscope.h"
@@ -124,6 +125,8 @@ struct cmodel {
     // Per pointer declaration that only ever points to compound literals
     // (`(u16 *[]){...}`): what their elements hold.
     std::vector<cvalue> pointees;
+    std::vector<cvalue> returned;              // per function: every value its returns give
+    std::vector<std::pair<int, int>> returns;  // (function, the node a return gives)
     std::vector<std::vector<cvalue>> members;  // per record and member, the same
 };
 
