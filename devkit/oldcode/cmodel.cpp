@@ -345,10 +345,12 @@ struct reader {
                        w == "_Bool") {
                 basic = w;
                 seen = true;
-            } else if (w == "_Complex" || w == "__complex__" || w == "__int128" ||
-                       w == "_Float32" || w == "_Float64" || w == "_Float32x" || w == "_Float64x" ||
-                       w == "_Float128" || w == "__fp16" || w == "__auto_type" ||
-                       w == "_Decimal32" || w == "_Decimal64") {
+            } else if (w == "_Complex" || w == "__complex__" || w == "__complex" ||
+                       w == "__int128" || w == "_Float16" || w == "_Float32" || w == "_Float64" ||
+                       w == "_Float32x" || w == "_Float64x" || w == "_Float128" ||
+                       w == "__float128" || w == "__fp16" || w == "__bf16" || w == "__auto_type" ||
+                       w == "_Decimal32" || w == "_Decimal64" || w == "_Decimal128" ||
+                       w == "__builtin_va_list" || w == "__int128_t" || w == "__uint128_t") {
                 unknown = seen = true;
             } else if (w == "struct" || w == "union" || w == "enum") {
                 named = tagged(i, i);
@@ -1110,7 +1112,7 @@ struct parser {
         if (level.toodeep()) {
             return fail();
         }
-        if (punct("(") && typestart(c, r.s, pos + 1)) {
+        if (punct("(") && (typestart(c, r.s, pos + 1) || c.is(pos + 1, "__attribute__"))) {
             const std::size_t first = pos;
             const std::size_t close = c.match[pos];
             if (close == none || close >= end) {
@@ -1628,7 +1630,8 @@ std::size_t reader::statement(std::size_t i, std::size_t end) {
     }
     if (w == "goto" || w == "break" || w == "continue" || w == "__label__" ||
         w == "_Static_assert" || w == "asm" || w == "__asm__" || w == "__asm" ||
-        typestart(c, s, i) || (c.word(i) && storageword(c.at(i)))) {
+        typestart(c, s, i) || (c.word(i) && storageword(c.at(i))) ||
+        ((w == "__attribute__" || w == "__attribute") && c.is(i + 1, "("))) {
         // Jumps, assembly and declarations: the declarations' initialisers
         // are read with the declarations.
         const std::size_t last = statementlast(c, i);
@@ -2070,8 +2073,7 @@ struct analysis {
 
     // The slot that the lvalue n names: a variable (an element of an array
     // variable), a member, or none.
-    cvalue *slot(int n, bool &found) {
-        found = false;
+    cvalue *slot(int n) {
         n = inside(m, n);
         if (n < 0) {
             return nullptr;
@@ -2080,7 +2082,6 @@ struct analysis {
         if (k.what == nodekind::name) {
             const int d = s.bind[k.first];
             if (d >= 0 && s.decls[static_cast<std::size_t>(d)].what == declared::object) {
-                found = true;
                 return &variables[static_cast<std::size_t>(d)];
             }
             return nullptr;
@@ -2089,26 +2090,17 @@ struct analysis {
             const int base = inside(m, k.a);
             if (base >= 0 &&
                 typeat(m, m.nodes[static_cast<std::size_t>(base)].type).what == typekind::array) {
-                return slot(base, found);
+                return slot(base);
             }
             return nullptr;
         }
         if (k.what == nodekind::member) {
             if (k.b >= 0 && k.c >= 0) {
-                found = true;
                 return &members[static_cast<std::size_t>(k.b)][static_cast<std::size_t>(k.c)];
             }
             unknownmembers.insert(c.at(k.op + 1));
         }
         return nullptr;
-    }
-
-    void give(int lvalue, const cvalue &v) {
-        bool found = false;
-        cvalue *to = slot(lvalue, found);
-        if (to != nullptr) {
-            *to = join(*to, v);
-        }
     }
 
     // The initialiser n given to an object of type `type` in slot `to`.
@@ -2282,8 +2274,7 @@ struct analysis {
                 continue;
             }
             if (k.what == nodekind::assign) {
-                bool found = false;
-                cvalue *to = slot(k.a, found);
+                cvalue *to = slot(k.a);
                 if (to == nullptr) {
                     continue;
                 }
@@ -2311,15 +2302,13 @@ struct analysis {
                 }
             } else if (k.what == nodekind::postfix ||
                        (k.what == nodekind::unary && (c.is(k.op, "++") || c.is(k.op, "--")))) {
-                bool found = false;
-                cvalue *to = slot(k.a, found);
+                cvalue *to = slot(k.a);
                 if (to != nullptr) {
                     *to = join(*to, stepped(k.a, true));
                 }
             } else if (k.what == nodekind::unary && c.is(k.op, "&")) {
                 const int target = inside(m, k.a);
-                bool found = false;
-                cvalue *to = slot(target, found);
+                cvalue *to = slot(target);
                 if (to != nullptr) {
                     *to = other();
                 }

@@ -22,7 +22,11 @@ bool typeword(std::string_view w) {
     return w == "void" || w == "char" || w == "short" || w == "int" || w == "long" ||
            w == "float" || w == "double" || w == "signed" || w == "unsigned" || w == "_Bool" ||
            w == "_Complex" || w == "__signed__" || w == "__int128" || w == "__auto_type" ||
-           w == "_Float32" || w == "_Float64" || w == "__fp16";
+           w == "_Float32" || w == "_Float64" || w == "__fp16" || w == "__builtin_va_list" ||
+           w == "__complex__" || w == "__complex" || w == "__float128" || w == "_Float16" ||
+           w == "_Float32x" || w == "_Float64x" || w == "_Float128" || w == "__bf16" ||
+           w == "_Decimal32" || w == "_Decimal64" || w == "_Decimal128" || w == "__int128_t" ||
+           w == "__uint128_t";
 }
 
 struct walker {
