@@ -39,6 +39,10 @@ inline std::vector<oldcase> oldcases() {
          "main.c:9: warning: 'rotate' is called before it is declared; the call is built with "
          "the types of its definition on line 16\n"},
         {"worktoo", {6, 12}, "", true},
+        // A timer reset, started and polled through pointers set once.
+        {"timerpoll", {1, 1, 1}, ""},
+        // Save data through a struct pointer variable, byte by byte.
+        {"sramstruct", {500, 0x0302, 7, 500, 0x0302, 253}, ""},
     };
 }
 
@@ -46,12 +50,7 @@ inline std::vector<oldcase> oldcases() {
 // others are; their tests are disabled (DISABLED_NotReached) until a row
 // moves into oldcases() above.
 inline std::vector<oldcase> oldcasesnotreached() {
-    return {
-        // A timer reset, started and polled through pointers set once.
-        {"timerpoll", {1, 1, 1}, ""},
-        // Save data through a struct pointer variable, byte by byte.
-        {"sramstruct", {500, 0x0302, 7, 500, 0x0302, 253}, ""},
-    };
+    return {};
 }
 
 // Test names, not bytes, in gtest's output.
