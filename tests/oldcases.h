@@ -49,9 +49,7 @@ inline std::vector<oldcase> oldcases() {
 // Cases that the compile step does not reach yet, built and run as the
 // others are; their tests are disabled (DISABLED_NotReached) until a row
 // moves into oldcases() above.
-inline std::vector<oldcase> oldcasesnotreached() {
-    return {};
-}
+inline std::vector<oldcase> oldcasesnotreached() { return {}; }
 
 // Test names, not bytes, in gtest's output.
 inline void PrintTo(const oldcase &c, std::ostream *out) { *out << c.name; }
