@@ -157,6 +157,10 @@ TEST(Passes, AccessesAreFoundHoweverTheAddressIsSpelt) {
         {"static u16 *reg(int n) { return (u16 *)(0x4000000 + n); } " + f +
              "while (*reg(6) < 160); }",
          {"access:1"}},
+        // A call before any declaration calls the definition further down,
+        // as GCC 3 took it; K&R parameters too.
+        {"int main() { return twice(3); } twice(x) { return *(u16 *)(0x4000000 + x * 2); }",
+         {"access:1"}},
         // SRAM through a struct pointer, byte by byte.
         {save + f + "struct save *s = (struct save *)0x0E000000; s->score = 500; x = s->level; }",
          {"access:1", "access:1", "sram:1", "sram:1"}},

@@ -1814,10 +1814,7 @@ struct evaluator {
                 return stored(n);
             case nodekind::call: {
                 // What the function's returns give.
-                const int callee = inside(m, k.a);
-                const int d = callee >= 0 && at(callee).what == nodekind::name
-                                  ? m.s->bind[at(callee).first]
-                                  : -1;
+                const int d = calledfunction(m, n);
                 if (d < 0 || static_cast<std::size_t>(d) >= m.returned.size() ||
                     m.returned[static_cast<std::size_t>(d)].what == cvalue::kind::unset) {
                     return other();
@@ -2321,13 +2318,8 @@ struct analysis {
             } else if (k.what == nodekind::compound && typeat(m, k.type).what == typekind::record) {
                 initialise(k.type, k.a, nullptr, 8);
             } else if (k.what == nodekind::call) {
-                const int callee = inside(m, k.a);
-                if (callee < 0 ||
-                    m.nodes[static_cast<std::size_t>(callee)].what != nodekind::name) {
-                    continue;
-                }
-                const int d = s.bind[m.nodes[static_cast<std::size_t>(callee)].first];
-                if (d < 0 || s.decls[static_cast<std::size_t>(d)].what != declared::function) {
+                const int d = calledfunction(m, static_cast<int>(n));
+                if (d < 0) {
                     continue;
                 }
                 const std::vector<int> &ps = parameters[static_cast<std::size_t>(d)];
@@ -2383,11 +2375,9 @@ struct analysis {
             if (k.what != nodekind::call || m.live[n] == 0) {
                 continue;
             }
-            const int callee = inside(m, k.a);
-            if (callee >= 0 && m.nodes[static_cast<std::size_t>(callee)].what == nodekind::name &&
-                s.bind[m.nodes[static_cast<std::size_t>(callee)].first] >= 0) {
-                called[static_cast<std::size_t>(
-                    s.bind[m.nodes[static_cast<std::size_t>(callee)].first])] = 1;
+            const int d = calledfunction(m, static_cast<int>(n));
+            if (d >= 0) {
+                called[static_cast<std::size_t>(d)] = 1;
             }
         }
         for (std::size_t d = 0; d < nd; ++d) {
@@ -2510,6 +2500,22 @@ int outside(const cmodel &m, int n) {
     return n;
 }
 
+int calledfunction(const cmodel &m, int n) {
+    const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+    const int callee = inside(m, k.a);
+    if (k.what != nodekind::call || callee < 0 ||
+        m.nodes[static_cast<std::size_t>(callee)].what != nodekind::name) {
+        return -1;
+    }
+    const std::size_t name = m.nodes[static_cast<std::size_t>(callee)].first;
+    int d = m.s->bind[name];
+    if (d < 0) {
+        auto found = m.functions.find(m.c->at(name));
+        d = found == m.functions.end() ? -1 : found->second;
+    }
+    return d >= 0 && m.s->decls[static_cast<std::size_t>(d)].what == declared::function ? d : -1;
+}
+
 bool evaluated(const cmodel &m, int n) {
     if (n < 0) {
         return false;
@@ -2552,6 +2558,10 @@ cmodel readmodel(const ctext &c, const cscope &s) {
     }
     for (std::size_t d = 0; d < nd; ++d) {
         r.declared(static_cast<int>(d));
+        const declaration &f = s.decls[d];
+        if (f.what == declared::function && f.filescope && s.bind[f.name] == static_cast<int>(d)) {
+            m.functions.emplace(c.at(f.name), static_cast<int>(d));
+        }
     }
     for (std::size_t d = 0; d < nd; ++d) {
         const declaration &decl = s.decls[d];

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,8 @@ struct cmodel {
     std::vector<cvalue> pointees;
     std::vector<cvalue> returned;              // per function: every value its returns give
     std::vector<std::pair<int, int>> returns;  // (function, the node a return gives)
-    std::vector<std::vector<cvalue>> members;  // per record and member, the same
+    std::unordered_map<std::string_view, int> functions;  // the file-scope functions by name
+    std::vector<std::vector<cvalue>> members;             // per record and member, the same
 };
 
 cmodel readmodel(const ctext &c, const cscope &s);
@@ -146,6 +148,11 @@ cvalue addressof(const cmodel &m, int n);
 // round: the outermost parentheses whose inside is n.
 int inside(const cmodel &m, int n);
 int outside(const cmodel &m, int n);
+
+// The function that call node n calls by its name, or -1. A name that no
+// declaration before the call gives is the file's function of that name,
+// as GCC 3's implicit declaration `int name()` made it.
+int calledfunction(const cmodel &m, int n);
 
 // Whether node n is evaluated where it stands: not inside sizeof, typeof
 // and the like.
