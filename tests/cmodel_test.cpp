@@ -159,11 +159,16 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
         // Stores through it are no new value of the pointer.
         {"int f(void) { u16 *tm = (u16 *)0x4000100; *tm = 0; tm[1] = 2; return (u32)tm; }",
          cvalue::kind::constant, memory::io},
+        {"u16 *p = (u16 *)0x4000100; u16 buf[2]; int f(u16 *q); int g(void) { return f(buf); } "
+         "int f(u16 *q) { p = q; return (u32)p; }",
+         cvalue::kind::other, memory::plain},
+        {"u16 *p = (u16 *)0x4000100; void g(u16 **); int f(void) { g(&p); return (u32)p; }",
+         cvalue::kind::other, memory::plain},
+        // A local or a parameter given a register's address somewhere keeps
+        // it: -O3 folds the address where it reaches.
         {"u16 buf[2]; int f(u16 *q); int g(void) { return f(buf); } int f(u16 *q) { u16 *p = "
          "(u16 *)0x4000100; p = q; return (u32)p; }",
-         cvalue::kind::other, memory::plain},
-        {"void g(u16 **); int f(void) { u16 *p = (u16 *)0x4000100; g(&p); return (u32)p; }",
-         cvalue::kind::other, memory::plain},
+         cvalue::kind::region, memory::io},
         {"int f(void) { u8 *p = (u8 *)0x0E000000; p += 4; return (u32)p; }", cvalue::kind::region,
          memory::sram},
         // Tables, element by element or by their initialiser.
@@ -190,7 +195,7 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
          cvalue::kind::constant, memory::io},
         {"static int rd(u16 *p); int g(u16 *q) { return rd((u16 *)0x4000006) + rd(q); } static "
          "int rd(u16 *p) { return (u32)p; }",
-         cvalue::kind::other, memory::plain},
+         cvalue::kind::region, memory::io},
         {"int rd(u16 *p) { return (u32)p; }", cvalue::kind::other, memory::plain},
         // What a function returns, by its returns.
         {"static u16 *reg(int n) { if (n < 0) return 0; return (u16 *)(0x4000000 + n); } int "

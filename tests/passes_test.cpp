@@ -175,8 +175,13 @@ TEST(Passes, AccessesAreFoundHoweverTheAddressIsSpelt) {
          {"access:1"}},
         {f + "int y; int *p = &y; *p = 1; x = *p; u16 *vram = (u16 *)0x6000000; vram[i] = v; }",
          {}},
-        {f + "u16 *p = (u16 *)0x4000006; p = (u16 *)&x; x = *p; }", {}},
-        {"static u16 rd(u16 *p) { return *p; } " + f + "x = rd((u16 *)0x4000006) + rd(&v); }", {}},
+        {"u16 *g = (u16 *)0x4000006; " + f + "g = (u16 *)&x; x = *g; }", {}},
+        // A parameter or a local given a register somewhere keeps it: -O3
+        // folds the address where it reaches.
+        {f + "u16 *p = (u16 *)0x4000006; x = *p; p = (u16 *)&x; x = *p; }",
+         {"access:1", "access:1"}},
+        {"static u16 rd(u16 *p) { return *p; } " + f + "x = rd((u16 *)0x4000006) + rd(&v); }",
+         {"access:1"}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(constructs(c.source), c.found) << c.source;

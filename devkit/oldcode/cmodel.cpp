@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -2115,7 +2116,7 @@ struct analysis {
                 const cvalue v = value(n);
                 if (!(t.what == typekind::pointer && v.what == cvalue::kind::constant &&
                       v.bits == 0)) {
-                    *to = join(*to, v);
+                    merge(*to, v);
                 }
             }
             return;
@@ -2169,6 +2170,35 @@ struct analysis {
                 }
             }
         }
+    }
+
+    // Joins v into the slot `to`. A parameter or a local that is given a
+    // register's address somewhere keeps it, whatever else it is given: -O3
+    // folds the address wherever it reaches (a call inlined, the code after
+    // an assignment), and the accesses there must stay volatile.
+    void merge(cvalue &to, const cvalue &v) {
+        const auto hardware = [](const cvalue &x) {
+            return (x.what == cvalue::kind::constant || x.what == cvalue::kind::region) &&
+                   region(x.bits) != memory::plain;
+        };
+        if (!winning(&to) || to.what == cvalue::kind::unset || hardware(to) == hardware(v)) {
+            to = join(to, v);
+        } else if (hardware(v)) {
+            to = within(v.bits);
+        } else if (v.what != cvalue::kind::unset) {
+            to = within(to.bits);
+        }
+    }
+
+    // Whether `to` is the slot of a parameter or a local variable.
+    bool winning(const cvalue *to) const {
+        const std::less<const cvalue *> before;
+        if (variables.empty() || before(to, variables.data()) ||
+            !before(to, variables.data() + variables.size())) {
+            return false;
+        }
+        const declaration &d = s.decls[static_cast<std::size_t>(to - variables.data())];
+        return d.what == declared::object && (d.parameter || (!d.filescope && !d.isstatic));
     }
 
     // What the lvalue n holds after a step of it (`+= n`, `++`): still in
@@ -2292,22 +2322,22 @@ struct analysis {
                     }
                     if (!(t.what == typekind::pointer && v.what == cvalue::kind::constant &&
                           v.bits == 0)) {
-                        *to = join(*to, v);
+                        merge(*to, v);
                     }
                 } else {
-                    *to = join(*to, stepped(k.a, c.is(k.op, "+=") || c.is(k.op, "-=")));
+                    merge(*to, stepped(k.a, c.is(k.op, "+=") || c.is(k.op, "-=")));
                 }
             } else if (k.what == nodekind::postfix ||
                        (k.what == nodekind::unary && (c.is(k.op, "++") || c.is(k.op, "--")))) {
                 cvalue *to = slot(k.a);
                 if (to != nullptr) {
-                    *to = join(*to, stepped(k.a, true));
+                    merge(*to, stepped(k.a, true));
                 }
             } else if (k.what == nodekind::unary && c.is(k.op, "&")) {
                 const int target = inside(m, k.a);
                 cvalue *to = slot(target);
                 if (to != nullptr) {
-                    *to = other();
+                    merge(*to, other());
                 }
                 if (target >= 0 &&
                     m.nodes[static_cast<std::size_t>(target)].what == nodekind::name &&
@@ -2330,7 +2360,7 @@ struct analysis {
                     const ctype &t = typeat(m, m.decltypes[static_cast<std::size_t>(ps[j])]);
                     if (!(t.what == typekind::pointer && v.what == cvalue::kind::constant &&
                           v.bits == 0)) {
-                        to = join(to, v);
+                        merge(to, v);
                     }
                 }
             }
