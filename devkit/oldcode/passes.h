@@ -31,8 +31,9 @@ const cmodel &modelof(program &p);
 // reads the text: the outermost lvalue that is accessed (`*P`, `P[i]`,
 // `P->m`, with the `.m` and `[i]` that continue it), the node of its pointer
 // P, and the memory. Its address folds to a constant (casts, offsets, enum
-// constants, const objects) or comes from pointers, tables, members and
-// parameters that the whole file gives only such addresses. Not an access:
+// constants, const objects) or comes from pointers, tables and members that
+// the whole file gives only such addresses, and from parameters and locals
+// that it gives one somewhere (what -O3 folds). Not an access:
 // an array (its address), an operand of `&`, sizeof
 // or typeof, a function (called through), void.
 struct fixedaccess {
