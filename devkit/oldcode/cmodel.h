@@ -6,8 +6,9 @@
 // (32-bit int, long and pointers, unsigned char, short enums, wrap-around),
 // and for each variable, member, parameter and function the values that the
 // whole file gives it (a parameter or a local given a register's address
-// somewhere keeps that address: -O3 folds it where it reaches). What it cannot read is left
-// unknown, one declaration or one expression at a time; the rest of the file is read all the same.
+// somewhere keeps that address: -O3 folds it where it reaches). What it
+// cannot read is left unknown, one declaration or one expression at a time;
+// the rest of the file is read all the same.
 #pragma once
 
 #include <cstddef>
