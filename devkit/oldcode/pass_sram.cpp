@@ -1,9 +1,10 @@
 // Every access to SRAM (an address that folds to SRAM, or a pointer, table,
-// member or parameter that only ever holds one: fixedaccesses in passes.h)
-// moves the bytes that the C types say, one byte at a time, as SRAM's 8-bit bus needs: reads,
-// stores, compound assignments, ++ and --, whole objects or a part, in any
-// expression. The value goes through a temporary of the access's type, so
-// C's conversions are GCC's own:
+// member or parameter that holds one: fixedaccesses in passes.h) moves the
+// bytes that the C types say, one byte at a time, as SRAM's 8-bit bus needs:
+// reads, stores, compound assignments, ++ and --, whole objects or a part,
+// in any expression. The value goes through a temporary of the access's
+// type, so C's conversions are GCC's own; a bit-field goes through a
+// temporary of the struct it lies in:
 //
 //   x = *(u16 *)(SRAM + 4);   ->  x = (__extension__ ({ __auto_type __qf_p7 =
 //                                   &(*(u16 *)(SRAM + 4)); ... load 2 bytes ...}));
