@@ -72,6 +72,7 @@ TEST(Cmodel, ConstantsFoldWithTheTargetsIntegerRules) {
         {"-2147483648 < 0", 1},
         {"0x80000000 > 0", 1},
         {"0 ? 1 / 0 : 7", 7},
+        {"!0x100000000LL + !(u8)256", 1},
         // Sizes and addresses.
         {"sizeof(long long) + sizeof(void *) + sizeof(long)", 16},
         {"(u16 *)0x4000000 + 3", 0x4000006},

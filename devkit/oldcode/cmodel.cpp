@@ -1781,6 +1781,15 @@ struct evaluator {
                 if (op == "*" || op == "++" || op == "--" || k.what == nodekind::sizeoftype) {
                     return other();
                 }
+                if (op == "!") {
+                    const cvalue operand = value(k.a);
+                    if (operand.what == cvalue::kind::constant &&
+                        (type(k.a).what == typekind::integer ||
+                         type(k.a).what == typekind::pointer)) {
+                        return constant(operand.bits == 0 ? 1 : 0);
+                    }
+                    return operand.what == cvalue::kind::unset ? operand : other();
+                }
                 cvalue v = convert(value(k.a), type(k.a), t);
                 if (v.what != cvalue::kind::constant) {
                     return v.what == cvalue::kind::unset ? v : other();
@@ -1789,8 +1798,6 @@ struct evaluator {
                     v.bits = normal(0 - v.bits, t.bytes, t.issigned);
                 } else if (op == "~") {
                     v.bits = normal(~v.bits, t.bytes, t.issigned);
-                } else if (op == "!") {
-                    v.bits = v.bits == 0 ? 1 : 0;
                 }
                 return v;
             }
@@ -2493,14 +2500,6 @@ struct analysis {
 };
 
 }  // namespace
-
-bool foldconstant(cmodel &m, std::size_t begin, std::size_t end, std::int64_t &value) {
-    (void)m;
-    (void)begin;
-    (void)end;
-    (void)value;
-    return false;
-}
 
 cvalue valueof(const cmodel &m, int n) {
     evaluator e{m};
