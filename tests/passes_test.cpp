@@ -182,6 +182,10 @@ TEST(Passes, AccessesAreFoundHoweverTheAddressIsSpelt) {
          {"access:1", "access:1"}},
         {"static u16 rd(u16 *p) { return *p; } " + f + "x = rd((u16 *)0x4000006) + rd(&v); }",
          {"access:1"}},
+        // Not so SRAM's: a copy that also writes VRAM must not go byte by byte.
+        {"static void put(u16 *d, u16 x) { *d = x; } " + f +
+             "put((u16 *)0x0E000000, 1); put((u16 *)0x6000000, 2); }",
+         {}},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(constructs(c.source), c.found) << c.source;

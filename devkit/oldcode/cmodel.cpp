@@ -2179,14 +2179,16 @@ struct analysis {
         }
     }
 
-    // Joins v into the slot `to`. A parameter or a local that is given a
-    // register's address somewhere keeps it, whatever else it is given: -O3
-    // folds the address wherever it reaches (a call inlined, the code after
-    // an assignment), and the accesses there must stay volatile.
+    // Joins v into the slot `to`. A parameter or a local that is given an
+    // I/O register's address somewhere keeps it, whatever else it is given:
+    // -O3 folds the address wherever it reaches (a call inlined, the code
+    // after an assignment), and the accesses there must stay volatile, which
+    // costs the other memory no more than time. (Not so SRAM's: its accesses
+    // go byte by byte, which VRAM would not take.)
     void merge(cvalue &to, const cvalue &v) {
         const auto hardware = [](const cvalue &x) {
             return (x.what == cvalue::kind::constant || x.what == cvalue::kind::region) &&
-                   region(x.bits) != memory::plain;
+                   region(x.bits) == memory::io;
         };
         if (!winning(&to) || to.what == cvalue::kind::unset || hardware(to) == hardware(v)) {
             to = join(to, v);
