@@ -205,8 +205,15 @@ TEST_P(OldCases, BuildAsCSays) {
     const std::string source = readfile(std::string(QF_ROMS "/oldc/") + c.name + ".c");
     builtrom rom = buildrom(devkit, folder, source);
     ASSERT_TRUE(rom.ok) << rom.output;
-    EXPECT_EQ(rom.output, c.said);
     EXPECT_EQ(listing(folder), (std::set<std::string>{"main.c", "main.o", "main.elf", "main.gba"}));
+    if (c.said != nullptr) {
+        EXPECT_EQ(rom.output, c.said);
+    } else {
+        const runresult plain =
+            plaingcc(folder, {"-c", "-O3", "-mthumb-interwork", "main.c", "-o", "plain.o"});
+        std::filesystem::remove(folder + "/plain.o");
+        EXPECT_EQ(rom.output, plain.output);
+    }
     romscreen screen = runromuntil(rom.rom, 300, 0x0200003C, 0x600DF00D, wordsfrom(0x02000000, 16));
     ASSERT_TRUE(screen.ran);
     ASSERT_EQ(screen.words[15], 0x600DF00Du) << "the program did not get to its end";

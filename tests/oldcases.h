@@ -12,7 +12,7 @@
 struct oldcase {
     const char *name;  // tests/roms/oldc/NAME.c
     std::vector<std::uint32_t> words;
-    const char *said;
+    const char *said;          // nullptr: what plain GCC says of the source
     bool plainobject = false;  // nothing to rewrite: the object of a plain compile
 };
 
@@ -39,6 +39,12 @@ inline std::vector<oldcase> oldcases() {
          "main.c:9: warning: 'rotate' is called before it is declared; the call is built with "
          "the types of its definition on line 16\n"},
         {"worktoo", {6, 12}, "", true},
+        // A handler's flag cleared by a function defined later with types of
+        // its own, through the late call.
+        {"keyhandler",
+         {3, 1},
+         "main.c:16: warning: 'checkbutton' is called before it is declared; the call is built "
+         "with the types of its definition on line 32\n"},
         // A timer reset, started and polled through pointers set once.
         {"timerpoll", {1, 1, 1}, ""},
         // Save data through a struct pointer variable, byte by byte.
@@ -49,7 +55,13 @@ inline std::vector<oldcase> oldcases() {
 // Cases that the compile step does not reach yet, built and run as the
 // others are; their tests are disabled (DISABLED_NotReached) until a row
 // moves into oldcases() above.
-inline std::vector<oldcase> oldcasesnotreached() { return {}; }
+inline std::vector<oldcase> oldcasesnotreached() {
+    return {
+        // A handler's flag cleared by a function defined later without any
+        // declaration, whose types GCC assumed: GCC's own warnings.
+        {"latehandler", {3, 1}, nullptr},
+    };
+}
 
 // Test names, not bytes, in gtest's output.
 inline void PrintTo(const oldcase &c, std::ostream *out) { *out << c.name; }

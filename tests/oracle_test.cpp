@@ -691,14 +691,12 @@ built buildboth(const std::string &source, const headerfiles &headers) {
     std::sort(runs.begin(), runs.end());
     if (!runs.empty()) {
         const std::string &run = runs.back().second;
-        {
-            b.judged.ccp1 = withsuffix(run, ".ccp1");
-            b.judged.optimized = withsuffix(run, ".optimized");
-            b.judged.expand = withsuffix(run, ".expand");
-            b.judged.cgraph = withsuffix(run, ".cgraph");
-            b.judged.input = readfile(run + "/input");
-            b.ok = !b.judged.optimized.empty() && !b.judged.ccp1.empty();
-        }
+        b.judged.ccp1 = withsuffix(run, ".ccp1");
+        b.judged.optimized = withsuffix(run, ".optimized");
+        b.judged.expand = withsuffix(run, ".expand");
+        b.judged.cgraph = withsuffix(run, ".cgraph");
+        b.judged.input = readfile(run + "/input");
+        b.ok = !b.judged.optimized.empty() && !b.judged.ccp1.empty();
     }
     if (!b.ok) {
         b.why = "main.o is the object of no recorded compile with dumps";
@@ -819,7 +817,7 @@ struct fixture {
     std::string defines;  // what its ROM test puts before it
 };
 
-void PrintTo(const fixture &f, std::ostream *out) { *out << f.path; }
+void PrintTo(const fixture &f, std::ostream *out) { *out << f.name; }
 
 std::vector<fixture> fixtures() {
     const std::string top = QF_TOP;
