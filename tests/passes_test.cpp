@@ -322,7 +322,10 @@ TEST(Passes, ExternInlineOfC99IsAnExternalDefinition) {
 }
 
 TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
+    // As GCC begins it: the SRAM helpers go on a line of their own after
+    // the first line marker, before the one that numbers the source.
     const std::string text =
+        "# 0 \"main.c\"\n"
         "# 1 \"main.c\"\n"
         "typedef unsigned short u16; typedef unsigned int u32; typedef unsigned char u8;\n"
         "char *s = \"for (;;);  (u16 *)0x4000000\";\n"
@@ -334,13 +337,17 @@ TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
         "     *(u8 *)0x0E000004;\n"
         "}\n";
     const std::string out = oldsource(text);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(text.begin(), text.end(), '\n'))
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'),
+              std::count(text.begin(), text.end(), '\n') + 1)
         << out;
-    EXPECT_EQ(out.find("# 1 \"main.c\"\n"), 0u);
+    EXPECT_EQ(out.find("# 0 \"main.c\"\n"), 0u);
+    EXPECT_NE(out.find("}\n# 1 \"main.c\"\ntypedef"), std::string::npos) << out;
     EXPECT_NE(out.find("char *s = \"for (;;);  (u16 *)0x4000000\";\n# 7"), std::string::npos);
     EXPECT_NE(out.find("/* while (1); */ while (*(u16 volatile *)0x4000006 != 160)\n    ;\n"),
               std::string::npos)
         << out;
+    // The value of an SRAM store on the line after it stays there.
+    EXPECT_NE(out.find("__qf_v3 = (\n     (__extension__"), std::string::npos) << out;
     // Brackets that do not pair up: nothing is touched.
     EXPECT_EQ(oldsource("for (;;); ) *(u16 *)0x4000006 = 1;"),
               "for (;;); ) *(u16 *)0x4000006 = 1;");

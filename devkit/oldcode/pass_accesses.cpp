@@ -54,8 +54,9 @@ void volatilecast(program &p, int owner, std::size_t i) {
         }
         return;
     }
-    p.r.replace(owner, i, close + 1,
-                {literal("(volatile __typeof__(*("), original(i + 1, close), literal(")0) *)")});
+    replacekeepinglines(
+        p, owner, i, close + 1,
+        {literal("(volatile __typeof__(*("), original(i + 1, close), literal(")0) *)")});
 }
 
 // The cast node at the heart of pointer node n: `(T *)A` itself, or one
@@ -101,8 +102,8 @@ void accesses(program &p) {
         const cnode &pointer = m.nodes[static_cast<std::size_t>(a.pointer)];
         const std::size_t b = pointer.first;
         const std::size_t e = pointer.last + 1;
-        p.r.replace(owner, b, e,
-                    {literal("((volatile __typeof__(*("), original(b, e), literal(")) *)("),
-                     original(b, e), literal("))")});
+        replacekeepinglines(p, owner, b, e,
+                            {literal("((volatile __typeof__(*("), original(b, e), literal(")) *)("),
+                             original(b, e), literal("))")});
     }
 }

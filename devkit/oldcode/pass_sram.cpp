@@ -107,25 +107,26 @@ void sramaccesses(program &p) {
             }
             p.r.constructs[static_cast<std::size_t>(id)].first = from;
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
-            p.r.replace(id, from, to, std::move(pieces));
+            replacekeepinglines(p, id, from, to, std::move(pieces));
         } else if (stored && t == "=") {
             const std::size_t to = around->last + 1;
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
-            p.r.replace(id, b, to,
-                        {literal(open), original(first, last), literal("); " + temporary + " = ("),
-                         original(e + 1, to), literal("); " + store + val + "; }))")});
+            replacekeepinglines(
+                p, id, b, to,
+                {literal(open), original(first, last), literal("); " + temporary + " = ("),
+                 original(e + 1, to), literal("); " + store + val + "; }))")});
         } else if (stored && compoundoperator(t)) {
             const std::size_t to = around->last + 1;
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
-            p.r.replace(id, b, to,
-                        {literal(open), original(first, last),
-                         literal("); " + temporary + "; " + load + val + " " + t + " ("),
-                         original(e + 1, to), literal("); " + store + val + "; }))")});
+            replacekeepinglines(p, id, b, to,
+                                {literal(open), original(first, last),
+                                 literal("); " + temporary + "; " + load + val + " " + t + " ("),
+                                 original(e + 1, to), literal("); " + store + val + "; }))")});
         } else if (around != nullptr && around->what == nodekind::postfix) {
             const std::string op(c.at(around->op));
             p.r.constructs[static_cast<std::size_t>(id)].last = e;
-            p.r.replace(
-                id, b, e + 1,
+            replacekeepinglines(
+                p, id, b, e + 1,
                 {literal(open), original(first, last),
                  literal("); " + temporary + "; " + load + "__typeof__((0, *" + ptr + ")) __qf_o" +
                          n + " = " + val + op + "; " + store + "__qf_o" + n + "; }))")});
@@ -133,14 +134,14 @@ void sramaccesses(program &p) {
                    (c.is(around->op, "++") || c.is(around->op, "--"))) {
             const std::string op(c.at(around->op));
             p.r.constructs[static_cast<std::size_t>(id)].first = around->op;
-            p.r.replace(id, around->op, e,
-                        {literal(open), original(first, last),
-                         literal("); " + temporary + "; " + load + op + val + "; " + store + val +
-                                 "; }))")});
+            replacekeepinglines(p, id, around->op, e,
+                                {literal(open), original(first, last),
+                                 literal("); " + temporary + "; " + load + op + val + "; " + store +
+                                         val + "; }))")});
         } else {
             // A read; an array is its address.
-            p.r.replace(
-                id, b, e,
+            replacekeepinglines(
+                p, id, b, e,
                 {literal(open), original(first, last),
                  literal("); __builtin_choose_expr(!__builtin_types_compatible_p(__typeof__(*" +
                          ptr + "), __typeof__((0, *" + ptr + "))), *" + ptr + ", ({ " + temporary +

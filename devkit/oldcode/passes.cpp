@@ -1,6 +1,8 @@
 #include "passes.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 bool hardwareaddress(std::uint32_t address) { return region(address) != memory::plain; }
 
@@ -268,4 +270,38 @@ std::vector<fixedaccess> fixedaccesses(program &p) {
                m.nodes[static_cast<std::size_t>(b.node)].first;
     });
     return found;
+}
+
+void replacekeepinglines(program &p, int owner, std::size_t first, std::size_t last,
+                         std::vector<piece> pieces) {
+    const ctext &c = p.c;
+    // The text after tokens [from, to), up to the token after each.
+    auto gaps = [&c](std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t k = from; k < to && k + 1 < c.size(); ++k) {
+            const std::string_view gap =
+                c.text.substr(c.tokens[k].end, c.tokens[k + 1].begin - c.tokens[k].end);
+            if (gap.find('\n') != std::string_view::npos) {
+                text.append(gap);
+            }
+        }
+        return text;
+    };
+    std::vector<piece> kept;
+    std::size_t cursor = first;  // the gaps after the tokens before it are written
+    for (piece &q : pieces) {
+        if (q.first != none && q.first >= cursor && q.first < q.last) {
+            const std::string before = gaps(cursor, q.first);
+            if (!before.empty()) {
+                kept.push_back(literal(before));
+            }
+            cursor = q.last - 1;
+        }
+        kept.push_back(std::move(q));
+    }
+    const std::string after = gaps(cursor, last - 1);
+    if (!after.empty()) {
+        kept.push_back(literal(after));
+    }
+    p.r.replace(owner, first, last, std::move(kept));
 }

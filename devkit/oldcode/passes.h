@@ -44,6 +44,12 @@ struct fixedaccess {
 };
 std::vector<fixedaccess> fixedaccesses(program &p);
 
+// Tokens [first, last) replaced by the pieces, with the text between the
+// tokens that no piece repeats (line ends, comments, line markers) kept in
+// place: every token that a piece repeats stays on its line.
+void replacekeepinglines(program &p, int owner, std::size_t first, std::size_t last,
+                         std::vector<piece> pieces);
+
 // Where a load or store must happen as written: the I/O registers (mGBA's
 // debug registers among them), the BIOS's words at the top of IWRAM and
 // their mirror, and SRAM.
