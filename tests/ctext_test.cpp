@@ -70,6 +70,11 @@ TEST(CText, ConstantsAndKeywords) {
         {"x + 1", false, 0},
         {"1.5", false, 0},
         {"(1 < 2) && !0", true, 1},
+        // Negative values shift and overflows wrap without the host's
+        // undefined behaviour.
+        {"-1 << 3", true, -8},
+        {"-16 >> 2", true, -4},
+        {"0xFFFFFFFFFF * 0xFFFFFFFFFF * 0xFFFFFFFFFF", true, 0x2FFFFFFFFFF},
     };
     for (const auto &t : cases) {
         const ctext c = readc(t.text);

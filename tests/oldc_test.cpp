@@ -302,10 +302,6 @@ INSTANTIATE_TEST_SUITE_P(Table, OldCases, ::testing::ValuesIn(oldcases()),
                          [](const ::testing::TestParamInfo<oldcase> &info) {
                              return std::string(info.param.name);
                          });
-INSTANTIATE_TEST_SUITE_P(DISABLED_NotReached, OldCases, ::testing::ValuesIn(oldcasesnotreached()),
-                         [](const ::testing::TestParamInfo<oldcase> &info) {
-                             return std::string(info.param.name);
-                         });
 
 // GCC's own account of the text the kit compiles: in main, each variable
 // that a handler writes is read with a volatile load, and never plainly,

@@ -106,14 +106,6 @@ inline std::vector<oldcase> oldcases() {
          "with the types of its definition on line 32\n",
          false,
          true},
-    };
-}
-
-// Cases that the compile step does not reach yet, built and run as the
-// others are; their tests are disabled (DISABLED_NotReached) until a row
-// moves into oldcases() above.
-inline std::vector<oldcase> oldcasesnotreached() {
-    return {
         // A timer reset, started and polled through pointers set once.
         {"timerpoll", {1, 1, 1}, ""},
         // Save data through a struct pointer variable, byte by byte.

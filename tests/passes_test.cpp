@@ -141,6 +141,75 @@ TEST(Passes, PointersGivenAHardwareAddressAreReachedWhereverTheyAreUsed) {
     });
 }
 
+// pass_accesses.cpp and pass_sram.cpp on the model: every spelling of an
+// address that GCC folds to I/O or SRAM, or that a pointer, table, member or
+// parameter holds and nothing else; ordinary memory keeps all of -O3.
+TEST(Passes, AccessesAreFoundHoweverTheAddressIsSpelt) {
+    const std::string f = "void f(int i, u16 v, int x) { ";
+    const std::string save = "struct save { u32 score; u16 level; }; ";
+    const struct {
+        std::string source;
+        std::vector<std::string> found;
+    } cases[] = {
+        // Offsets, constants of every kind, integers and void pointers cast.
+        {f + "x = *((u16 *)0x4000000 + 3); }", {"access:1"}},
+        {"enum { BASE = 0x4000000, VCOUNT = BASE + 6 }; " + f + "x = *(u16 *)VCOUNT; }",
+         {"access:1"}},
+        {"static const u32 io = 0x4000000; " + f + "x = *(u16 *)(io + 6); }", {"access:1"}},
+        {f + "u32 a = 0x4000006; void *p = (void *)0x4000006; x = *(u16 *)a + *(u16 *)p; }",
+         {"access:1", "access:1"}},
+        // Copies, stores through, tables written element by element, a
+        // helper's parameter.
+        {"u16 *a = (u16 *)0x4000006; " + f + "u16 *b = a; x = *b; }", {"access:1"}},
+        {f + "u16 *tm = (u16 *)0x4000100; *tm = 0; while (*tm < 1000); tm[0] = v; }",
+         {"access:1", "access:1", "access:1"}},
+        {"u16 *r[2]; " + f + "r[0] = (u16 *)0x4000000; r[1] = (u16 *)0x4000004; x = *r[i]; }",
+         {"access:1"}},
+        {"static u16 rd(u16 *p) { return *p; } " + f + "while (rd((u16 *)0x4000006) < 160); }",
+         {"access:1"}},
+        {"static u16 *reg(int n) { return (u16 *)(0x4000000 + n); } " + f +
+             "while (*reg(6) < 160); }",
+         {"access:1"}},
+        // A call before any declaration calls the definition further down,
+        // as GCC 3 took it; K&R parameters too.
+        {"int main() { return twice(3); } twice(x) { return *(u16 *)(0x4000000 + x * 2); }",
+         {"access:1"}},
+        // SRAM through a struct pointer, byte by byte.
+        {save + f + "struct save *s = (struct save *)0x0E000000; s->score = 500; x = s->level; }",
+         {"access:1", "access:1", "sram:1", "sram:1"}},
+        // A member array is its address; an element of it is an access.
+        {"struct regs { u16 arr[4]; }; " + f +
+             "u16 *q = ((struct regs *)0x4000000)->arr; ((struct regs *)0x4000000)->arr[1] = 3; }",
+         {"access:1"}},
+        // Members by their struct, not their name; ordinary memory, VRAM and
+        // pointers given anything else stay as they are.
+        {"struct A { u16 *reg; } a = {(u16 *)0x4000000}; struct B { u16 reg[2]; } b; " + f +
+             "b.reg[1] = 2; x = b.reg[0] + *a.reg; }",
+         {"access:1"}},
+        {f + "int y; int *p = &y; *p = 1; x = *p; u16 *vram = (u16 *)0x6000000; vram[i] = v; }",
+         {}},
+        {"u16 *g = (u16 *)0x4000006; " + f + "g = (u16 *)&x; x = *g; }", {}},
+        // A parameter or a local given a register somewhere keeps it: -O3
+        // folds the address where it reaches.
+        {f + "u16 *p = (u16 *)0x4000006; x = *p; p = (u16 *)&x; x = *p; }",
+         {"access:1", "access:1"}},
+        {"static u16 rd(u16 *p) { return *p; } " + f + "x = rd((u16 *)0x4000006) + rd(&v); }",
+         {"access:1"}},
+        // Not so SRAM's: a copy that also writes VRAM must not go byte by byte.
+        {"static void put(u16 *d, u16 x) { *d = x; } " + f +
+             "put((u16 *)0x0E000000, 1); put((u16 *)0x6000000, 2); }",
+         {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(constructs(c.source), c.found) << c.source;
+    }
+    // A store through a pointer and a read of it, both volatile.
+    EXPECT_EQ(rewrite(f + "u16 *tm = (u16 *)0x4000100; *tm = 0; }"),
+              f + "u16 *tm = (u16 *)0x4000100; *((volatile __typeof__(*(tm)) *)(tm)) = 0; }");
+    EXPECT_EQ(rewrite(f + "x = *((u16 *)0x4000000 + 3); }"),
+              f + "x = *((u16 volatile *)0x4000000 + 3); }");
+}
+
 // pass_sram.cpp: every access through a constant SRAM address, byte by
 // byte through a temporary of its type; the address is not an access.
 TEST(Passes, SramAccessesOfEveryKindGoByteByByte) {
@@ -160,6 +229,14 @@ TEST(Passes, SramAccessesOfEveryKindGoByteByByte) {
          {"access:1", "access:1", "sram:1", "sram:1"},
          nullptr},
         {f + "x = ((struct s *)0x0E000000)->name[2]; }", {"access:1", "sram:1"}, nullptr},
+        // A bit-field: the struct it lies in, loaded, changed and stored back.
+        {"struct b { unsigned f : 3, g : 5; }; " + f + "((struct b *)0x0E000000)->g = x; }",
+         {"access:1", "sram:1"},
+         ".g = (x); __qf_sramstore("},
+        {"struct b { unsigned f : 3, g : 5; }; " + f +
+             "struct b *q = (struct b *)0x0E000000; x = q->f++; }",
+         {"access:1", "sram:1"},
+         ".f++; __qf_sramstore("},
         // The address only, and SRAM's neighbours.
         {f + "p = &((u8 *)0x0E000000)[4]; x = sizeof(*(u32 *)0x0E000000); }", {}, nullptr},
         {f + "p = (u8 *)0x0E000000 + 4; }", {}, nullptr},
@@ -296,7 +373,10 @@ TEST(Passes, OldStyleDefinitionsLeaveTheRestOfTheFileRead) {
 }
 
 TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
+    // As GCC begins it: the SRAM helpers go on a line of their own after
+    // the first line marker, before the one that numbers the source.
     const std::string text =
+        "# 0 \"main.c\"\n"
         "# 1 \"main.c\"\n"
         "typedef unsigned short u16; typedef unsigned int u32; typedef unsigned char u8;\n"
         "char *s = \"for (;;);  (u16 *)0x4000000\";\n"
@@ -308,13 +388,17 @@ TEST(Passes, LinesKeepTheirNumbersAndStringsAndCommentsStay) {
         "     *(u8 *)0x0E000004;\n"
         "}\n";
     const std::string out = oldsource(text);
-    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), std::count(text.begin(), text.end(), '\n'))
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'),
+              std::count(text.begin(), text.end(), '\n') + 1)
         << out;
-    EXPECT_EQ(out.find("# 1 \"main.c\"\n"), 0u);
+    EXPECT_EQ(out.find("# 0 \"main.c\"\n"), 0u);
+    EXPECT_NE(out.find("}\n# 1 \"main.c\"\ntypedef"), std::string::npos) << out;
     EXPECT_NE(out.find("char *s = \"for (;;);  (u16 *)0x4000000\";\n# 7"), std::string::npos);
     EXPECT_NE(out.find("/* while (1); */ while (*(u16 volatile *)0x4000006 != 160)\n    ;\n"),
               std::string::npos)
         << out;
+    // The value of an SRAM store on the line after it stays there.
+    EXPECT_NE(out.find("__qf_v3 = (\n     (__extension__"), std::string::npos) << out;
     // Brackets that do not pair up: nothing is touched.
     EXPECT_EQ(oldsource("for (;;); ) *(u16 *)0x4000006 = 1;"),
               "for (;;); ) *(u16 *)0x4000006 = 1;");

@@ -22,7 +22,11 @@ bool typeword(std::string_view w) {
     return w == "void" || w == "char" || w == "short" || w == "int" || w == "long" ||
            w == "float" || w == "double" || w == "signed" || w == "unsigned" || w == "_Bool" ||
            w == "_Complex" || w == "__signed__" || w == "__int128" || w == "__auto_type" ||
-           w == "_Float32" || w == "_Float64" || w == "__fp16";
+           w == "_Float32" || w == "_Float64" || w == "__fp16" || w == "__builtin_va_list" ||
+           w == "__complex__" || w == "__complex" || w == "__float128" || w == "_Float16" ||
+           w == "_Float32x" || w == "_Float64x" || w == "_Float128" || w == "__bf16" ||
+           w == "_Decimal32" || w == "_Decimal64" || w == "_Decimal128" || w == "__int128_t" ||
+           w == "__uint128_t";
 }
 
 struct walker {
@@ -88,6 +92,7 @@ struct walker {
                 }
                 if (d.body != none) {
                     first.body = d.body;
+                    first.parameters = d.parameters;
                 }
                 first.isstatic = first.isstatic || d.isstatic;
             }
@@ -361,6 +366,7 @@ struct walker {
         declaration d{};
         d.name = name;
         d.first = first;
+        d.declarator = name;
         d.init = d.initend = d.body = none;
         d.what = what;
         d.filescope = filescope;
@@ -387,6 +393,7 @@ struct walker {
                     declaration p = makedecl(
                         d.name, j, d.function ? declared::function : declared::object, false);
                     p.parameter = true;
+                    p.declarator = sp.end;
                     p.pointer = d.pointer;
                     p.array = d.array;
                     p.elementpointer = d.elementpointer;
@@ -422,6 +429,7 @@ struct walker {
             if (c.is(i, ";")) {
                 return i + 1;
             }
+            const std::size_t from = i;
             declarator d = readdeclarator(i);
             if (d.end == i && d.name == none) {
                 return skip(i);
@@ -437,6 +445,8 @@ struct walker {
                                         : d.function ? declared::function
                                                      : declared::object,
                                         filescope);
+            decl.declarator = from;
+            decl.parameters = d.parameters;
             decl.isstatic = sp.isstatic;
             decl.isvolatile = sp.isvolatile;
             decl.pointer = d.pointer;

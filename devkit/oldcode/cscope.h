@@ -14,9 +14,10 @@
 enum class declared : std::uint8_t { object, function, typedefname, enumconstant };
 
 struct declaration {
-    std::size_t name;   // the token of the declared name
-    std::size_t first;  // the declaration's first token (its specifiers)
-    std::size_t init;   // the first token of its initialiser, or none
+    std::size_t name;        // the token of the declared name
+    std::size_t first;       // the declaration's first token (its specifiers)
+    std::size_t declarator;  // the first token of its declarator
+    std::size_t init;        // the first token of its initialiser, or none
     std::size_t initend;
     std::size_t body;  // a function definition's '{', or none
     declared what;
@@ -27,6 +28,9 @@ struct declaration {
     bool pointer;         // the name's declarator says "pointer to" first
     bool array;           // ... or "array of"
     bool elementpointer;  // an array of pointers
+    // A function's parameters as its definition declares them (else as its
+    // first declaration does).
+    std::vector<int> parameters;
 };
 
 struct cscope {

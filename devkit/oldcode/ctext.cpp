@@ -298,6 +298,18 @@ bool numbervalue(std::string_view text, long long &value) {
 
 namespace {
 
+std::uint64_t unsignedof(long long v) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+long long wrapped(std::uint64_t u) {
+    long long v = 0;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
 struct evaluator {
     const ctext &c;
     std::size_t pos;
@@ -327,7 +339,7 @@ struct evaluator {
             return v;
         }
         if (next("-")) {
-            return -primary();
+            return wrapped(0 - unsignedof(primary()));
         }
         if (next("+")) {
             return primary();
@@ -380,22 +392,30 @@ struct evaluator {
             if (!ok) {
                 break;
             }
+            // In the host's 64 bits, wrapping, with no undefined behaviour:
+            // shifts and overflows on the unsigned bits.
+            const std::uint64_t x = unsignedof(left);
+            const std::uint64_t y = unsignedof(right);
+            if ((op == "/" || op == "%") && right == -1) {
+                left = op == "/" ? wrapped(0 - x) : 0;
+                continue;
+            }
             left = op == "||"   ? (left || right)
                    : op == "&&" ? (left && right)
-                   : op == "|"  ? (left | right)
-                   : op == "^"  ? (left ^ right)
-                   : op == "&"  ? (left & right)
+                   : op == "|"  ? wrapped(x | y)
+                   : op == "^"  ? wrapped(x ^ y)
+                   : op == "&"  ? wrapped(x & y)
                    : op == "==" ? (left == right)
                    : op == "!=" ? (left != right)
                    : op == "<"  ? (left < right)
                    : op == ">"  ? (left > right)
                    : op == "<=" ? (left <= right)
                    : op == ">=" ? (left >= right)
-                   : op == "<<" ? (left << right)
-                   : op == ">>" ? (left >> right)
-                   : op == "+"  ? (left + right)
-                   : op == "-"  ? (left - right)
-                   : op == "*"  ? (left * right)
+                   : op == "<<" ? wrapped(x << right)
+                   : op == ">>" ? (left < 0 ? wrapped(~(~x >> right)) : wrapped(x >> right))
+                   : op == "+"  ? wrapped(x + y)
+                   : op == "-"  ? wrapped(x - y)
+                   : op == "*"  ? wrapped(x * y)
                    : op == "/"  ? (left / right)
                                 : (left % right);
         }

@@ -1,8 +1,10 @@
-// Every access to SRAM through a constant address moves the bytes that the
-// C types say, one byte at a time, as SRAM's 8-bit bus needs: reads,
-// stores, compound assignments, ++ and --, whole objects or a part, in any
-// expression. The value goes through a temporary of the access's type, so
-// C's conversions are GCC's own:
+// Every access to SRAM (an address that folds to SRAM, or a pointer, table,
+// member or parameter that holds one: fixedaccesses in passes.h) moves the
+// bytes that the C types say, one byte at a time, as SRAM's 8-bit bus needs:
+// reads, stores, compound assignments, ++ and --, whole objects or a part,
+// in any expression. The value goes through a temporary of the access's
+// type, so C's conversions are GCC's own; a bit-field goes through a
+// temporary of the struct it lies in:
 //
 //   x = *(u16 *)(SRAM + 4);   ->  x = (__extension__ ({ __auto_type __qf_p7 =
 //                                   &(*(u16 *)(SRAM + 4)); ... load 2 bytes ...}));
@@ -11,6 +13,8 @@
 // An array that is only named (a member `->name`) is no access: it stays the
 // address it is.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "passes.h"
 
@@ -27,20 +31,6 @@ const char *const helpers =
     "volatile unsigned char *__qf_d = (volatile unsigned char *)__qf_to; const unsigned char "
     "*__qf_s = (const unsigned char *)__qf_from; while (__qf_n--) *__qf_d++ = *__qf_s++; }\n";
 
-// The end of the lvalue that continues at token i: its '[...]', '.m', '->m'.
-std::size_t lvalueend(const ctext &c, std::size_t i) {
-    while (i < c.size()) {
-        if (c.is(i, "[")) {
-            i = c.match[i] + 1;
-        } else if ((c.is(i, ".") || c.is(i, "->")) && c.word(i + 1)) {
-            i += 2;
-        } else {
-            break;
-        }
-    }
-    return i;
-}
-
 bool compoundoperator(std::string_view t) {
     return t == "+=" || t == "-=" || t == "*=" || t == "/=" || t == "%=" || t == "&=" ||
            t == "^=" || t == "|=" || t == "<<=" || t == ">>=";
@@ -55,48 +45,22 @@ void sramaccesses(program &p) {
     if (!c.paired) {
         return;
     }
-    for (std::size_t i = 0; i + 2 < c.size(); ++i) {
-        // A pointer into SRAM: a cast of its address, or one in parentheses.
-        if (!c.is(i, "(") || (i > 0 && c.is(i - 1, "(") && c.match[i - 1] == c.match[i] + 1)) {
+    const std::vector<fixedaccess> found = fixedaccesses(p);
+    const cmodel &m = modelof(p);
+    for (const fixedaccess &a : found) {
+        if (a.where != memory::sram) {
             continue;
         }
-        std::uint32_t address = 0;
-        std::size_t end = 0;
-        std::size_t cast = none;
-        if (!constantpointer(p, i, address, end, cast) || !sramaddress(address)) {
-            continue;
-        }
-        // The lvalue: `*P`, `P[...]`, `P->m`, with what follows of it.
-        std::size_t first = 0;
-        std::size_t last = 0;
-        if (i > 0 && c.is(i - 1, "*") && unary(p, i - 1)) {
-            first = i - 1;
-            last = end;
-            // `(*P).m`: the member is part of it.
-            while (first > 0 && c.is(first - 1, "(") && c.match[first - 1] == last) {
-                --first;
-                ++last;
-            }
-            last = lvalueend(c, last);
-        } else if ((c.is(end, "[") || c.is(end, "->")) && typename_(p, i) == false) {
-            first = i;
-            last = lvalueend(c, end);
-        } else {
-            continue;
-        }
-        if (unevaluated(p, first)) {
-            continue;
-        }
-        // The lvalue with the parentheses around it, for what stands beside.
-        std::size_t b = first;
-        std::size_t e = last;
-        while (b > 0 && c.is(b - 1, "(") && c.match[b - 1] == e) {
-            --b;
-            ++e;
-        }
-        if ((b > 0 && c.is(b - 1, "&") && unary(p, b - 1)) || c.is(e, "(")) {
-            continue;  // its address, or a call through it
-        }
+        // The lvalue [first, last), and with the parentheses around it
+        // [b, e), and what it stands in.
+        const cnode &lvalue = m.nodes[static_cast<std::size_t>(a.node)];
+        const std::size_t first = lvalue.first;
+        const std::size_t last = lvalue.last + 1;
+        const int o = outside(m, a.node);
+        const std::size_t b = m.nodes[static_cast<std::size_t>(o)].first;
+        const std::size_t e = m.nodes[static_cast<std::size_t>(o)].last + 1;
+        const int up = m.nodes[static_cast<std::size_t>(o)].parent;
+        const cnode *around = up >= 0 ? &m.nodes[static_cast<std::size_t>(up)] : nullptr;
         const int id = p.r.add(construct::sram, b, e - 1);
         const std::string n = std::to_string(id);
         const std::string ptr = "__qf_p" + n;
@@ -105,44 +69,79 @@ void sramaccesses(program &p) {
         const std::string temporary = "__typeof__((0, *" + ptr + ")) " + val;
         const std::string load = "__qf_sramload(&" + val + ", " + ptr + ", sizeof " + val + "); ";
         const std::string store = "__qf_sramstore(" + ptr + ", &" + val + ", sizeof " + val + "); ";
-        const std::string t = c.at(e).empty() ? std::string() : std::string(c.at(e));
-        if (t == "=") {
-            const std::size_t to = assignmentend(c, e + 1);
-            if (to == e + 1) {
-                continue;
+        const bool stored = around != nullptr && around->what == nodekind::assign && around->a == o;
+        const std::string t = stored ? std::string(c.at(around->op)) : std::string();
+        if (lvalue.what == nodekind::member && typeat(m, lvalue.type).bitfield) {
+            // A bit-field: the struct it lies in goes through a temporary,
+            // loaded byte by byte, changed there and stored back.
+            const std::string field = val + "." + std::string(c.at(lvalue.op + 1));
+            const cnode &base = m.nodes[static_cast<std::size_t>(lvalue.a)];
+            std::vector<piece> pieces = {literal(open)};
+            if (c.is(lvalue.op, "->")) {
+                pieces.push_back(literal("*("));
+                pieces.push_back(original(base.first, base.last + 1));
+                pieces.push_back(literal(")"));
+            } else {
+                pieces.push_back(original(base.first, base.last + 1));
             }
-            p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
-            p.r.replace(id, b, to,
-                        {literal(open), original(first, last), literal("); " + temporary + " = ("),
-                         original(e + 1, to), literal("); " + store + val + "; }))")});
-        } else if (compoundoperator(t)) {
-            const std::size_t to = assignmentend(c, e + 1);
-            if (to == e + 1) {
-                continue;
+            pieces.push_back(literal("); " + temporary + "; " + load));
+            std::size_t from = b;
+            std::size_t to = e;
+            if (stored) {
+                to = around->last + 1;
+                pieces.push_back(literal(field + " " + t + " ("));
+                pieces.push_back(original(e + 1, to));
+                pieces.push_back(literal("); " + store + field + "; }))"));
+            } else if (around != nullptr && around->what == nodekind::postfix) {
+                to = e + 1;
+                pieces.push_back(literal("__typeof__(" + field + " + 0) __qf_o" + n + " = " +
+                                         field + std::string(c.at(around->op)) + "; " + store +
+                                         "__qf_o" + n + "; }))"));
+            } else if (around != nullptr && around->what == nodekind::unary &&
+                       (c.is(around->op, "++") || c.is(around->op, "--"))) {
+                from = around->op;
+                pieces.push_back(literal(std::string(c.at(around->op)) + field + "; " + store +
+                                         field + "; }))"));
+            } else {
+                pieces.push_back(literal(field + "; }))"));
             }
+            p.r.constructs[static_cast<std::size_t>(id)].first = from;
             p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
-            p.r.replace(id, b, to,
-                        {literal(open), original(first, last),
-                         literal("); " + temporary + "; " + load + val + " " + t + " ("),
-                         original(e + 1, to), literal("); " + store + val + "; }))")});
-        } else if (t == "++" || t == "--") {
+            replacekeepinglines(p, id, from, to, std::move(pieces));
+        } else if (stored && t == "=") {
+            const std::size_t to = around->last + 1;
+            p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
+            replacekeepinglines(
+                p, id, b, to,
+                {literal(open), original(first, last), literal("); " + temporary + " = ("),
+                 original(e + 1, to), literal("); " + store + val + "; }))")});
+        } else if (stored && compoundoperator(t)) {
+            const std::size_t to = around->last + 1;
+            p.r.constructs[static_cast<std::size_t>(id)].last = to - 1;
+            replacekeepinglines(p, id, b, to,
+                                {literal(open), original(first, last),
+                                 literal("); " + temporary + "; " + load + val + " " + t + " ("),
+                                 original(e + 1, to), literal("); " + store + val + "; }))")});
+        } else if (around != nullptr && around->what == nodekind::postfix) {
+            const std::string op(c.at(around->op));
             p.r.constructs[static_cast<std::size_t>(id)].last = e;
-            p.r.replace(
-                id, b, e + 1,
+            replacekeepinglines(
+                p, id, b, e + 1,
                 {literal(open), original(first, last),
                  literal("); " + temporary + "; " + load + "__typeof__((0, *" + ptr + ")) __qf_o" +
-                         n + " = " + val + t + "; " + store + "__qf_o" + n + "; }))")});
-        } else if (b > 0 && (c.is(b - 1, "++") || c.is(b - 1, "--")) && unary(p, b - 1)) {
-            const std::string op(c.at(b - 1));
-            p.r.constructs[static_cast<std::size_t>(id)].first = b - 1;
-            p.r.replace(id, b - 1, e,
-                        {literal(open), original(first, last),
-                         literal("); " + temporary + "; " + load + op + val + "; " + store + val +
-                                 "; }))")});
+                         n + " = " + val + op + "; " + store + "__qf_o" + n + "; }))")});
+        } else if (around != nullptr && around->what == nodekind::unary &&
+                   (c.is(around->op, "++") || c.is(around->op, "--"))) {
+            const std::string op(c.at(around->op));
+            p.r.constructs[static_cast<std::size_t>(id)].first = around->op;
+            replacekeepinglines(p, id, around->op, e,
+                                {literal(open), original(first, last),
+                                 literal("); " + temporary + "; " + load + op + val + "; " + store +
+                                         val + "; }))")});
         } else {
             // A read; an array is its address.
-            p.r.replace(
-                id, b, e,
+            replacekeepinglines(
+                p, id, b, e,
                 {literal(open), original(first, last),
                  literal("); __builtin_choose_expr(!__builtin_types_compatible_p(__typeof__(*" +
                          ptr + "), __typeof__((0, *" + ptr + "))), *" + ptr + ", ({ " + temporary +

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cmodel.h"
 #include "cscope.h"
 #include "ctext.h"
 #include "rewrite.h"
@@ -19,7 +21,34 @@ struct program {
     // Per declaration: a variable that an interrupt handler writes, read
     // afresh outside the handlers (pass_irqflags.cpp).
     std::vector<bool> irqflag;
+    // The model of the C (cmodel.h), read when a pass first asks for it.
+    std::shared_ptr<const cmodel> model = nullptr;
 };
+
+const cmodel &modelof(program &p);
+
+// A load or store of memory at a fixed address in I/O or SRAM, as the model
+// reads the text: the outermost lvalue that is accessed (`*P`, `P[i]`,
+// `P->m`, with the `.m` and `[i]` that continue it), the node of its pointer
+// P, and the memory. Its address folds to a constant (casts, offsets, enum
+// constants, const objects) or comes from pointers, tables and members that
+// the whole file gives only such addresses, and from parameters and locals
+// that it gives one somewhere (what -O3 folds). Not an access:
+// an array (its address), an operand of `&`, sizeof
+// or typeof, a function (called through), void.
+struct fixedaccess {
+    int node;
+    int pointer;
+    memory where;
+    bool isvolatile;  // volatile as written
+};
+std::vector<fixedaccess> fixedaccesses(program &p);
+
+// Tokens [first, last) replaced by the pieces, with the text between the
+// tokens that no piece repeats (line ends, comments, line markers) kept in
+// place: every token that a piece repeats stays on its line.
+void replacekeepinglines(program &p, int owner, std::size_t first, std::size_t last,
+                         std::vector<piece> pieces);
 
 // Where a load or store must happen as written: the I/O registers (mGBA's
 // debug registers among them), the BIOS's words at the top of IWRAM and

@@ -1,6 +1,7 @@
-/* A construct whose rewrite does not compile (the address of a bit-field in
-   SRAM) is built as written, with one warning on its line; the rest of the
-   file keeps its rewrite: the VCOUNT poll still waits for each frame. */
+/* A construct whose rewrite does not compile (main has a variable of a
+   name reserved to the implementation, one that the SRAM rewrite calls) is
+   built as written, with one warning on its line; the rest of the file
+   keeps its rewrite: the VCOUNT poll still waits for each frame. */
 typedef unsigned char u8;
 typedef unsigned short u16;
 typedef unsigned int u32;
@@ -15,7 +16,7 @@ struct flags {
 };
 
 int main(void) {
-    int i;
+    int i, __qf_sramstore = 0;
     ((struct flags *)0x0E000000)->played = 1;
     for (i = 0; i < 3; i++) {
         /* clang-format off */
