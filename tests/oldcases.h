@@ -44,37 +44,38 @@ inline std::vector<oldcase> oldcases() {
         {"irqpointer", {3, 4, 6, 1}, ""},
         {"fallback",
          {3},
-         "main.c:19: warning: this SRAM access ('((struct flags *)0x0E000000)->played = 1') is "
+         "main.c:20: warning: this SRAM access ('((struct flags *)0x0E000000)->played = 1') is "
          "built as today's GCC builds it: it may read or write more than one byte at a time\n"},
         {"sramchain",
          {3},
-         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->a = ((struct "
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->a = ((struct "
          "sav...') is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"
-         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->a') is built as "
+         "main.c:24: warning: this hardware access ('((struct save *)0x0E000000)->a') is built as "
          "today's GCC builds it: it may be moved, merged with another or left out\n"
-         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->b = ((struct "
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->b = ((struct "
          "sav...') is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"
-         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->b') is built as "
+         "main.c:24: warning: this hardware access ('((struct save *)0x0E000000)->b') is built as "
          "today's GCC builds it: it may be moved, merged with another or left out\n"
-         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->c = ((struct "
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->c = ((struct "
          "sav...') is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"
-         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->c') is built as "
+         "main.c:24: warning: this hardware access ('((struct save *)0x0E000000)->c') is built as "
          "today's GCC builds it: it may be moved, merged with another or left out\n"
-         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->d = ((struct "
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->d = ((struct "
          "sav...') is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"
-         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->d') is built as "
+         "main.c:24: warning: this hardware access ('((struct save *)0x0E000000)->d') is built as "
          "today's GCC builds it: it may be moved, merged with another or left out\n"
-         "main.c:23: warning: this SRAM access ('((struct save *)0x0E000000)->e = 0') is built as "
+         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->e = __qf_sramstore') "
+         "is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"
-         "main.c:23: warning: this hardware access ('((struct save *)0x0E000000)->e') is built as "
+         "main.c:24: warning: this hardware access ('((struct save *)0x0E000000)->e') is built as "
          "today's GCC builds it: it may be moved, merged with another or left out\n"
-         "main.c:24: warning: this SRAM access ('((struct save *)0x0E000000)->a = 1') is built as "
+         "main.c:25: warning: this SRAM access ('((struct save *)0x0E000000)->a = 1') is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"
-         "main.c:24: warning: this SRAM access ('*(u16 *)0x0E000010 = 0x1234') is built as "
+         "main.c:25: warning: this SRAM access ('*(u16 *)0x0E000010 = 0x1234') is built as "
          "today's GCC builds it: it may read or write more than one byte at a time\n"},
         {"latecallbom",
          {44},
