@@ -93,6 +93,7 @@ tallyctest() {
     /^The following tests FAILED:$/ { failedlist = 1; next }
     failedlist && /^\t *[0-9]+ - / {
       sub(/^\t *[0-9]+ - /, "")
+      sub(/\) [^()]*$/, ")") # labels after the reason
       reason = ""
       if (match($0, / \([A-Za-z ]+\)$/)) { reason = substr($0, RSTART); $0 = substr($0, 1, RSTART - 1) }
       sub(/  # GetParam\(\) = .*/, "")

@@ -712,7 +712,11 @@ TEST_F(OldPrograms, MessagesAreAsPlainGccWritesThemWhereTheyAreShown) {
                                 "}\n";
     const std::string error =
         longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
-    // Colours where GCC finds a terminal, as a user may ask for them.
+    // Colours where GCC finds a terminal that takes them, as a user may ask
+    // for them: the test's own environment may name none.
+    const char *const term = std::getenv("TERM");
+    const std::string userterm = term != nullptr ? term : "";
+    setenv("TERM", "xterm", 1);
     const std::vector<std::string> wall = {
         "-c", "-O3", "-Wall", "-fdiagnostics-color=auto", "-mthumb-interwork", "main.c"};
     for (const std::string *source : {&warning, &error}) {
@@ -731,6 +735,11 @@ TEST_F(OldPrograms, MessagesAreAsPlainGccWritesThemWhereTheyAreShown) {
             shown[terminal ? 0 : 1] = plain.output;
         }
         EXPECT_NE(shown[0], shown[1]) << "GCC wrote the same on a terminal as into a pipe";
+    }
+    if (term != nullptr) {
+        setenv("TERM", userterm.c_str(), 1);
+    } else {
+        unsetenv("TERM");
     }
 }
 

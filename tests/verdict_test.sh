@@ -54,7 +54,7 @@ check "two runs and a skipped suite" 1 \
   "failed: fails" \
   "1 passed, 1 failed, 2 skipped"
 check "a failure named with where it ran" 1 \
-  'ctest --test-dir "$build" -R "^fails$" >"$build/log" || true
+  'ctest --test-dir "$build" -L rom >"$build/log" || true
   tallyctest "$build/log" "$build/Testing/Temporary/LastTest.log" 8 "in a root"' "$heading" \
   "failed: fails (in a root)" \
   "0 passed, 1 failed"
