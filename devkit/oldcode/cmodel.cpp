@@ -1043,33 +1043,12 @@ struct parser {
         return settype(node(nodekind::conditional, first, test, yes, no, op), type);
     }
 
-    static int precedence(std::string_view op) {
-        static const char *const levels[][4] = {{"||"},
-                                                {"&&"},
-                                                {"|"},
-                                                {"^"},
-                                                {"&"},
-                                                {"==", "!="},
-                                                {"<", ">", "<=", ">="},
-                                                {"<<", ">>"},
-                                                {"+", "-"},
-                                                {"*", "/", "%"}};
-        for (int level = 0; level < 10; ++level) {
-            for (const char *o : levels[level]) {
-                if (o != nullptr && op == o) {
-                    return level + 1;
-                }
-            }
-        }
-        return 0;
-    }
-
     int binary(int minimum) {
         const std::size_t first = pos;
         int left = castexpr();
         while (!failed && pos < end && c.tokens[pos].what == kind::punct) {
             const std::string_view op = c.at(pos);
-            const int level = precedence(op);
+            const int level = binaryprecedence(op);
             if (level == 0 || level < minimum) {
                 break;
             }

@@ -355,31 +355,11 @@ struct evaluator {
         ++pos;
         return v;
     }
-    static int precedence(std::string_view op) {
-        static const char *const levels[][4] = {{"||"},
-                                                {"&&"},
-                                                {"|"},
-                                                {"^"},
-                                                {"&"},
-                                                {"==", "!="},
-                                                {"<", ">", "<=", ">="},
-                                                {"<<", ">>"},
-                                                {"+", "-"},
-                                                {"*", "/", "%"}};
-        for (int level = 0; level < 10; ++level) {
-            for (const char *o : levels[level]) {
-                if (o != nullptr && op == o) {
-                    return level + 1;
-                }
-            }
-        }
-        return 0;
-    }
     long long binary(int minimum) {
         long long left = primary();
         while (ok && pos < end && c.tokens[pos].what == kind::punct) {
             const std::string_view op = c.at(pos);
-            const int level = precedence(op);
+            const int level = binaryprecedence(op);
             if (level == 0 || level <= minimum) {
                 break;
             }
@@ -517,4 +497,25 @@ std::size_t assignmentend(const ctext &c, std::size_t i) {
         }
     }
     return c.size();
+}
+
+int binaryprecedence(std::string_view op) {
+    static const char *const levels[][4] = {{"||"},
+                                            {"&&"},
+                                            {"|"},
+                                            {"^"},
+                                            {"&"},
+                                            {"==", "!="},
+                                            {"<", ">", "<=", ">="},
+                                            {"<<", ">>"},
+                                            {"+", "-"},
+                                            {"*", "/", "%"}};
+    for (int level = 0; level < 10; ++level) {
+        for (const char *o : levels[level]) {
+            if (o != nullptr && op == o) {
+                return level + 1;
+            }
+        }
+    }
+    return 0;
 }

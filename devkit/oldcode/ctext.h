@@ -72,3 +72,7 @@ std::size_t statementlast(const ctext &c, std::size_t i);
 // starts at token i: the next ',' or ';' at its depth, the closing bracket of
 // the group it stands in, or a ':' that closes a '?' before it.
 std::size_t assignmentend(const ctext &c, std::size_t i);
+
+// How tightly a binary operator of C binds, 1 (`||`) to 10 (`*`, `/`,
+// `%`); 0 for any other token.
+int binaryprecedence(std::string_view op);

@@ -240,7 +240,7 @@ struct reach {
         }
         for (;;) {
             const std::size_t o = next;
-            const int level = o < end ? precedence(c.at(o)) : 0;
+            const int level = o < end ? binaryprecedence(c.at(o)) : 0;
             if (level == 0 || level < lowest) {
                 return true;
             }
@@ -274,27 +274,6 @@ struct reach {
                 : op == "&&" ? (v != 0 && w != 0)
                              : (v != 0 || w != 0);
         }
-    }
-
-    static int precedence(std::string_view op) {
-        static const char *const levels[][4] = {{"||"},
-                                                {"&&"},
-                                                {"|"},
-                                                {"^"},
-                                                {"&"},
-                                                {"==", "!="},
-                                                {"<", ">", "<=", ">="},
-                                                {"<<", ">>"},
-                                                {"+", "-"},
-                                                {"*", "/", "%"}};
-        for (int level = 0; level < 10; ++level) {
-            for (const char *o : levels[level]) {
-                if (o != nullptr && op == o) {
-                    return level + 1;
-                }
-            }
-        }
-        return 0;
     }
 
     bool operand(std::size_t i, std::size_t end, std::uint32_t &v, std::size_t &next, int depth) {
