@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "codeset.h"
 #include "console.h"
 #include "standin.h"
 
@@ -15,11 +16,12 @@ namespace {
 
 bool onterminal() { return isatty(STDOUT_FILENO) == 1; }
 
-// The terminal's character set, as the locale that the environment names
-// (LC_ALL, LC_CTYPE, LANG) gives it to every program on the terminal; read
-// into a locale object of its own, so that nothing else of the program
-// changes with it. A name that the system has no locale for (a UTF-8 one
-// passed on by ssh to a system without its locale data) still says what the
+}  // namespace
+
+// As the locale that the environment names (LC_ALL, LC_CTYPE, LANG) gives
+// it to every program on the terminal; read into a locale object of its
+// own, so that nothing else of the program changes with it. A name that the system has no locale
+// for (a UTF-8 one passed on by ssh to a system without its locale data) still says what the
 // terminal shows.
 std::string terminalcodeset() {
     locale_t named = newlocale(LC_CTYPE_MASK, "", locale_t());
@@ -36,8 +38,6 @@ std::string terminalcodeset() {
     }
     return std::string();
 }
-
-}  // namespace
 
 void setcolor(unsigned short color) {
     if (onterminal()) {

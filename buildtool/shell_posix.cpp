@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "codeset.h"
 #include "processes.h"
 #include "searchfolders.h"
 #include "shell.h"
@@ -41,6 +42,16 @@ bool openstandarddescriptors() {
 }
 
 const bool standarddescriptors = openstandarddescriptors();
+
+// A name or path in a message on standard error: as it is into a pipe or a
+// file; on a terminal in its character set, never as control codes.
+std::string shown(const std::string &name) {
+    if (isatty(STDERR_FILENO) != 1) {
+        return name;
+    }
+    static const std::string codeset = terminalcodeset();
+    return terminalname(name, codeset);
+}
 
 std::filesystem::path programfolder() {
     std::error_code ec;
@@ -68,7 +79,7 @@ int del(const std::vector<std::string> &words) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         if (words[i].find_first_of("/\\:") != std::string::npos) {
             std::fprintf(stderr, "del: only names in the current folder are supported: %s\n",
-                         words[i].c_str());
+                         shown(words[i]).c_str());
             return 1;
         }
     }
@@ -99,7 +110,8 @@ int del(const std::vector<std::string> &words) {
             continue;  // gone meanwhile, or a folder: folders are never removed
         }
         if (unlink(name.c_str()) != 0) {
-            std::fprintf(stderr, "del: cannot remove %s: %s\n", name.c_str(), std::strerror(errno));
+            std::fprintf(stderr, "del: cannot remove %s: %s\n", shown(name).c_str(),
+                         std::strerror(errno));
             status = 1;
         }
     }
@@ -181,7 +193,7 @@ int notrecognized(const std::string &word, const std::string &where) {
     std::fprintf(stderr,
                  "'%s' is not recognized as an internal or external command,\n"
                  "operable program or batch file (%s).\n",
-                 word.c_str(), where.c_str());
+                 shown(word).c_str(), shown(where).c_str());
     return notfoundstatus;
 }
 
@@ -222,8 +234,8 @@ int runprogram(const std::vector<std::string> &words, bool tonul) {
     int err = 0;
     const pid_t pid = startprogram(start, err);
     if (pid < 0) {
-        std::fprintf(stderr, "'%s' cannot be run: %s: %s\n", word.c_str(), path.c_str(),
-                     std::strerror(err));
+        std::fprintf(stderr, "'%s' cannot be run: %s: %s\n", shown(word).c_str(),
+                     shown(path).c_str(), std::strerror(err));
         return notfoundstatus;
     }
     const int status = waitprogram(pid);
@@ -236,7 +248,8 @@ int runcommand(const char *text) {
     std::fflush(stdout);
     splitcommand cmd = splittext(text);
     if (!cmd.error.empty()) {
-        std::fprintf(stderr, "The command cannot be run: %s: %s\n", cmd.error.c_str(), text);
+        std::fprintf(stderr, "The command cannot be run: %s: %s\n", cmd.error.c_str(),
+                     shown(text).c_str());
         return 1;
     }
     if (cmd.words.empty()) {

@@ -207,14 +207,84 @@ std::string localecodeset(const std::string &name) {
     return name.substr(dot + 1, name.find('@', dot) - (dot + 1));
 }
 
-std::string terminalface(const std::string &codeset) {
-    // Set names are matched as iconv matches them: "utf8" is "UTF-8".
+namespace {
+
+// A character set's name as iconv matches names: "utf8" is "UTF-8".
+std::string codesetkey(const std::string &codeset) {
     std::string key;
     for (char c : codeset) {
-        if (c != '-' && c != '_') {
+        if (c != '-' && c != '_' && c != '.') {
             key.push_back(lowerascii(c));
         }
     }
+    return key;
+}
+
+// The length of the UTF-8 sequence at text[i], or 0 where none starts: a
+// lead byte with its continuation bytes, no overlong form, no surrogate,
+// nothing past U+10FFFF.
+std::size_t utf8length(const std::string &text, std::size_t i) {
+    const unsigned char b = static_cast<unsigned char>(text[i]);
+    std::size_t n = b < 0x80                 ? 1
+                    : b >= 0xC2 && b <= 0xDF ? 2
+                    : b >= 0xE0 && b <= 0xEF ? 3
+                    : b >= 0xF0 && b <= 0xF4 ? 4
+                                             : 0;
+    if (n == 0 || i + n > text.size()) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    const unsigned char b1 = static_cast<unsigned char>(n > 1 ? text[i + 1] : 0);
+    if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 > 0x9F) || (b == 0xF0 && b1 < 0x90) ||
+        (b == 0xF4 && b1 > 0x8F)) {
+        return 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string terminalname(const std::string &name, const std::string &codeset) {
+    const std::string key = codesetkey(codeset);
+    const bool utf8 = key == "utf8";
+    const bool ascii = key.empty() || key == "ansix341968" || key == "ascii" || key == "usascii";
+    const bool latin = key.compare(0, 7, "iso8859") == 0;
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        const unsigned char b = static_cast<unsigned char>(name[i]);
+        if (b < 0x20 || b == 0x7F) {
+            out.push_back('?');
+            ++i;
+        } else if (b < 0x80) {
+            out.push_back(name[i]);
+            ++i;
+        } else if (utf8) {
+            const std::size_t n = utf8length(name, i);
+            // U+0080 to U+009F are the C1 controls.
+            if (n == 0 || (b == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0x9F)) {
+                out.push_back('?');
+                i += n == 0 ? 1 : n;
+            } else {
+                out.append(name, i, n);
+                i += n;
+            }
+        } else if (ascii || (latin && b <= 0x9F)) {
+            out.push_back('?');
+            ++i;
+        } else {
+            out.push_back(name[i]);
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string terminalface(const std::string &codeset) {
+    const std::string key = codesetkey(codeset);
     if (key == "utf8") {
         return "\xE2\x98\xBB";
     }

@@ -51,6 +51,13 @@ std::string localecodeset(const std::string &name);
 // stand-in ":)". Never a byte that a terminal reads as a control code.
 std::string terminalface(const std::string &codeset);
 
+// A name (a file's, a folder's, a command's) for a message on a terminal of
+// that character set: every byte that the terminal would read as a control
+// code becomes '?' (C0 and DEL; the C1 controls, U+0080 to U+009F in UTF-8,
+// the bytes 0x80 to 0x9F in ISO 8859), and so does a byte that is no
+// character of the set (not UTF-8 in UTF-8, above 0x7F in ASCII).
+std::string terminalname(const std::string &name, const std::string &codeset);
+
 // A message line as a terminal shows it: each byte 0x02 becomes the face.
 std::string terminaltext(const std::string &text, const std::string &face);
 

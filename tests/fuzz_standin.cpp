@@ -68,5 +68,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(face == "\xE2\x98\xBB" || face == "\x81\x37\xA8\x33" || face == ":)");
     std::string shown = terminaltext(text, face);
     check(shown.size() >= text.size() && shown.find('\x02') == std::string::npos);
+    // A name for a terminal holds no control code, and is plain ASCII for
+    // an ASCII terminal.
+    for (const char *codeset : {"UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"}) {
+        const std::string named = terminalname(text, codeset);
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(named[i]);
+            check(b >= 0x20 && b != 0x7F);
+            check(codeset[0] != 'A' || b < 0x80);
+            check(codeset[0] != 'I' || b < 0x80 || b > 0x9F);
+            check(codeset[0] != 'U' || b != 0xC2 || i + 1 >= named.size() ||
+                  static_cast<unsigned char>(named[i + 1]) > 0x9F);
+        }
+    }
     return 0;
 }

@@ -169,4 +169,29 @@ TEST(Console, FaceByteShowsInTheTerminalsCharacterSet) {
     EXPECT_EQ(terminaltext("plain", ":)"), "plain");
 }
 
+// Names in messages on a terminal: never a control code of its set. "\304\233"
+// is U+011B in UTF-8, and 0x9B (octal 233) is CSI to an 8-bit terminal.
+TEST(Console, NamesShowInTheTerminalsCharacterSet) {
+    const struct {
+        const char *name;
+        const char *codeset;
+        const char *shown;
+    } cases[] = {
+        {"hr\304\233ch.o", "UTF-8", "hr\304\233ch.o"},
+        {"hr\304\233ch.o", "ISO-8859-2", "hr\304?ch.o"},
+        {"hr\304\233ch.o", "ANSI_X3.4-1968", "hr??ch.o"},
+        {"hr\304\233ch.o", "", "hr??ch.o"},
+        {"a\033[2Jb\tc\177", "UTF-8", "a?[2Jb?c?"},
+        {"c1\302\233x", "UTF-8", "c1?x"},
+        {"nbsp\302\240x", "UTF-8", "nbsp\302\240x"},
+        {"bad\377\304", "UTF-8", "bad??"},
+        {"over\300\257", "UTF-8", "over??"},
+        {"face\342\230\273", "utf8", "face\342\230\273"},
+        {"\244\242", "EUC-JP", "\244\242"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(terminalname(c.name, c.codeset), c.shown) << c.name << " in " << c.codeset;
+    }
+}
+
 }  // namespace
