@@ -530,10 +530,16 @@ TEST_P(Endings, TheCompilersEndWithTheWrapperAndNothingStays) {
     }
     EXPECT_FALSE(listing(temporary).empty()) << "no temporary folder while compiling";
     if (c.moment != atstart) {
-        for (int waited = 0; waited < 10000 && !compilersrunning(temporary); waited += 5) {
-            usleep(5000);
+        // Seen once is enough: the preprocessing's cc1 may end before the
+        // compile's starts, and a second look would see neither.
+        bool seen = false;
+        for (int waited = 0; waited < 10000 && !seen; waited += 5) {
+            seen = compilersrunning(temporary);
+            if (!seen) {
+                usleep(5000);
+            }
         }
-        EXPECT_TRUE(compilersrunning(temporary)) << "no cc1 while compiling";
+        EXPECT_TRUE(seen) << "no cc1 while compiling";
     }
     if (c.moment == later) {
         usleep(700000);
