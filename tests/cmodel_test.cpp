@@ -251,6 +251,9 @@ TEST(Cmodel, PointersHoldTheFunctionsAndObjectsTheFileGivesThem) {
         {fns + "static fn pick(int n) { return n ? a : b; } int f(void) { fn q; q = pick(1); "
                "return (u32)q; }",
          "a b"},
+        {fns + "fn tab[2] = {a}; static int run(fn t[], int i); int f(void) { return run(tab, "
+               "0); } static int run(fn t[], int i) { return (u32)t[i]; }",
+         "a"},
         // Objects by their address, an array by its name.
         {"int x, y; int *p; int f(void) { p = &x; int *q = p; return (u32)q; }", "x"},
         {"int buf[4], y; int f(void) { int *q = buf + 1; return (u32)(q + 1); }", "buf"},

@@ -2522,6 +2522,20 @@ struct pointing {
         return out;
     }
 
+    // Whether node n is an array itself, not a parameter declared as one
+    // (a pointer).
+    bool array(int n) const {
+        if (type(n).what != typekind::array) {
+            return false;
+        }
+        n = inside(m, n);
+        if (n < 0 || at(n).what != nodekind::name) {
+            return true;
+        }
+        const int d = m.s->bind[at(n).first];
+        return d < 0 || !decl(d).parameter;
+    }
+
     // The function or object that the name node n designates, or -1.
     int named(int n) const {
         const std::size_t name = at(n).first;
@@ -2554,7 +2568,7 @@ struct pointing {
                 if (d < 0) {
                     return {};
                 }
-                if (decl(d).what == declared::function || type(n).what == typekind::array) {
+                if (decl(d).what == declared::function || array(n)) {
                     return {d};
                 }
                 return holdsof(d);
@@ -2640,7 +2654,7 @@ struct pointing {
                 const bool swapped =
                     type(k.a).what != typekind::pointer && type(k.a).what != typekind::array;
                 const int base = swapped ? k.b : k.a;
-                return type(base).what == typekind::array ? designated(base) : values(base);
+                return array(base) ? designated(base) : values(base);
             }
             case nodekind::member:
                 return m.c->at(k.op) == "->" ? values(k.a) : designated(k.a);
