@@ -248,6 +248,9 @@ TEST(Cmodel, PointersHoldTheFunctionsAndObjectsTheFileGivesThem) {
         {fns + "static int take(fn g); int f(void) { return take(b); } static int take(fn g) { "
                "return (u32)g; }",
          "b"},
+        {fns + "static int take(void g(void)); int f(void) { return take(a); } static int "
+               "take(void g(void)) { return (u32)g; }",
+         "a"},
         {fns + "static fn pick(int n) { return n ? a : b; } int f(void) { fn q; q = pick(1); "
                "return (u32)q; }",
          "a b"},

@@ -122,6 +122,9 @@ TEST(IrqReach, HandlersReachWhatTheyCall) {
         {"int f; static void a(void) { f = 1; } static void run(irqfn step) { step(); } void "
          "h(void) { run(a); } int main(void) { irqset(1, h); while (!f); }",
          {"f@main"}},
+        {"int f; static void a(void) { f = 1; } static void run(void step(void)) { step(); } "
+         "void h(void) { run(a); } int main(void) { irqset(1, h); while (!f); }",
+         {"f@main"}},
         // A master handler on the vector's mirror below the registers, which
         // calls the entries of a table that a function of the file fills.
         {"typedef struct { u32 flag; irqfn isr; } rec; rec table[14]; int frame; void "

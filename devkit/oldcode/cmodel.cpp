@@ -2568,7 +2568,7 @@ struct pointing {
                 if (d < 0) {
                     return {};
                 }
-                if (decl(d).what == declared::function || array(n)) {
+                if ((decl(d).what == declared::function && !decl(d).parameter) || array(n)) {
                     return {d};
                 }
                 return holdsof(d);
@@ -2669,7 +2669,7 @@ struct pointing {
     // it calls through.
     held callees(int n) {
         const int d = calledfunction(m, n);
-        if (d >= 0) {
+        if (d >= 0 && !decl(d).parameter) {
             return {definitionof(m, d)};
         }
         held out;
@@ -2839,6 +2839,11 @@ int definitionof(const cmodel &m, int d) {
 std::vector<int> pointsto(const cmodel &m, int n) {
     pointing p{m};
     return p.values(n);
+}
+
+std::vector<int> calledfunctions(const cmodel &m, int n) {
+    pointing p{m};
+    return p.callees(n);
 }
 
 std::vector<int> designated(const cmodel &m, int n) {

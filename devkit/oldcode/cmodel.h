@@ -6,7 +6,8 @@
 // (32-bit int, long and pointers, unsigned char, short enums, wrap-around),
 // and for each variable, member, parameter and function the values that the
 // whole file gives it (a parameter or a local given a register's address
-// somewhere keeps that address: -O3 folds it where it reaches). What it
+// somewhere keeps that address: -O3 folds it where it reaches), and the
+// functions and objects whose addresses each of them is given. What it
 // cannot read is left unknown, one declaration or one expression at a time;
 // the rest of the file is read all the same.
 #pragma once
@@ -174,6 +175,10 @@ int definitionof(const cmodel &m, int d);
 // the variables, elements, members and parameters that n reads, or what the
 // function that n calls returns (see cmodel::holds). Sorted declarations.
 std::vector<int> pointsto(const cmodel &m, int n);
+
+// The functions that call node n may call: the one it names (a function's
+// definition), or those that what it calls through may hold.
+std::vector<int> calledfunctions(const cmodel &m, int n);
 
 // The objects that the storage of lvalue n lies in: `v`, `v[i]`, `v.m` lie
 // in v; `*p`, `p[i]`, `p->m` in what p points to.

@@ -12,7 +12,9 @@
 //   REG_INTMAIN = vbl;                    0x03FFFFFC), in any spelling of the
 //   *(u32 *)(0x3000000 + 0x7FFC) = ...;   address: a macro, a constant
 //   u32 *v = (u32 *)VECTOR; *v = ...;     expression, an enum constant, a
-//                                         variable or parameter holding it
+//   ((u32 *)0x3000000)[0x7FFC / 4] = ...; variable or parameter holding it,
+//                                         an element's offset (the model's
+//                                         folding of the store's address)
 //   IntrTable[1] = vbl;                   the runtime dispatcher's table, by
 //   void (*IntrTable[14])(void) = {vbl};  element or by initialiser
 //   irqset(IRQ_VBLANK, vbl);              the runtime's irqset
@@ -26,6 +28,10 @@
 //   steps[phase]();  jobs[i].run();       a table called through: every
 //                                         function in it
 //   run(tick);  void run(fn f) { f(); }   what a parameter is given
+//   fp = pick();  fp();                   what a function returns
+//
+// (What a pointer, a table, a member, a parameter or a return holds is the
+// model's: cmodel.h, pointsto.)
 //
 // What they write (a file-scope or static variable, a part of one) is such a
 // variable, also through a pointer given its address (`*p = 1`, `p->m = 1`
@@ -78,10 +84,7 @@ struct handlers {
     // The definitions that call node n reaches.
     std::vector<int> callees(int n) const {
         std::vector<int> out;
-        const int d = calledfunction(m, n);
-        const std::vector<int> through =
-            d >= 0 ? std::vector<int>{definitionof(m, d)} : pointsto(m, m.nodes[n].a);
-        for (int f : through) {
+        for (int f : calledfunctions(m, n)) {
             if (defined(f)) {
                 out.push_back(f);
             }
