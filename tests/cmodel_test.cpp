@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +213,75 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
         if (k.what != cvalue::kind::other) {
             EXPECT_EQ(region(v.bits), k.where) << k.source;
         }
+    }
+}
+
+// The functions and objects whose addresses the file stores: what
+// pointsto() gives for the last full expression, and what designated() gives
+// for the left side of the last store.
+std::string names(const read &r, const std::vector<int> &ds) {
+    std::string out;
+    for (const int d : ds) {
+        out += (out.empty() ? "" : " ") +
+               std::string(r.c.at(r.s.decls[static_cast<std::size_t>(d)].name));
+    }
+    return out;
+}
+
+TEST(Cmodel, PointersHoldTheFunctionsAndObjectsTheFileGivesThem) {
+    const std::string fns = "void a(void) {} void b(void) {} typedef void (*fn)(void); ";
+    const struct {
+        std::string source;
+        const char *pointsto;
+    } cases[] = {
+        {fns + "fn p = a; int f(void) { p = b; return (u32)p; }", "a b"},
+        {fns + "fn p = a; int f(void) { fn q = p; return (u32)(*q); }", "a"},
+        // Tables by element and by initialiser, through a pointer to them.
+        {fns + "fn const t[] = {a, 0}; int f(int i) { return (u32)t[i]; }", "a"},
+        {fns + "typedef fn *fnp; fn t[2]; int f(int i) { fnp s = t; t[1] = b; return (u32)s[i]; }",
+         "b"},
+        // Members by their struct, in lists and by stores.
+        {fns + "struct job { int n; fn run; } j[2] = {{1, a}}; struct other { fn run; } o; int "
+               "f(void) { o.run = b; return (u32)j[1].run; }",
+         "a"},
+        // Parameters by the calls, returns by the functions called.
+        {fns + "static int take(fn g); int f(void) { return take(b); } static int take(fn g) { "
+               "return (u32)g; }",
+         "b"},
+        {fns + "static int take(void g(void)); int f(void) { return take(a); } static int "
+               "take(void g(void)) { return (u32)g; }",
+         "a"},
+        {fns + "static fn pick(int n) { return n ? a : b; } int f(void) { fn q; q = pick(1); "
+               "return (u32)q; }",
+         "a b"},
+        {fns + "fn tab[2] = {a}; static int run(fn t[], int i); int f(void) { return run(tab, "
+               "0); } static int run(fn t[], int i) { return (u32)t[i]; }",
+         "a"},
+        // Objects by their address, an array by its name.
+        {"int x, y; int *p; int f(void) { p = &x; int *q = p; return (u32)q; }", "x"},
+        {"int buf[4], y; int f(void) { int *q = buf + 1; return (u32)(q + 1); }", "buf"},
+        {"int x; int f(int *q) { return (u32)q; } int g(void) { return f((int *)0x4000000); }", ""},
+    };
+    for (const auto &k : cases) {
+        const auto r = model(k.source);
+        ASSERT_FALSE(r->m.roots.empty()) << k.source;
+        EXPECT_EQ(names(*r, pointsto(r->m, r->m.roots.back())), k.pointsto) << k.source;
+    }
+    const struct {
+        const char *source;
+        const char *designated;
+    } stores[] = {
+        {"int x; struct s { int m[2]; } v; void f(int i) { v.m[i] = 1; }", "v"},
+        {"int x, y; int *p = &x; void f(void) { p[1] = 0; }", "x"},
+        {"struct s { int m; } v, *sp; void f(void) { sp = &v; (*sp).m = 1; }", "v"},
+        {"int x; int **pp; int *p; void f(void) { p = &x; pp = &p; **pp = 1; }", "x"},
+    };
+    for (const auto &k : stores) {
+        const auto r = model(k.source);
+        ASSERT_FALSE(r->m.roots.empty()) << k.source;
+        const cnode &store = r->m.nodes[static_cast<std::size_t>(r->m.roots.back())];
+        ASSERT_EQ(store.what, nodekind::assign) << k.source;
+        EXPECT_EQ(names(*r, designated(r->m, store.a)), k.designated) << k.source;
     }
 }
 

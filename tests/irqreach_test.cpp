@@ -68,6 +68,14 @@ TEST(IrqReach, TheVectorInAnySpellingInstallsAHandler) {
         {installedby("static void setvector(u32 *at, irqfn to) { *at = (u32)to; }",
                      "setvector((u32 *)0x3007FFC, h);"),
          main},
+        // Through a pointer type of a typedef, copied; an element's offset.
+        {installedby("typedef u32 *vecp;", "vecp v = (vecp)0x3007FFC; vecp w = v; *w = (u32)h;"),
+         main},
+        {installedby("typedef irqfn *slotp; slotp at;",
+                     "at = (slotp)0x3007FFC; slotp to = at; "
+                     "*to = h;"),
+         main},
+        {installedby("", "((u32 *)0x3000000)[0x7FFC / 4] = (u32)h;"), main},
         // Other words near it, and the address only given, are no install.
         {installedby("", "*(u32 *)0x3007FF8 = (u32)h; *(u32 *)0x3007FFE = (u32)h;"), {}},
         {installedby("u32 *vec;", "vec = (u32 *)0x3007FFC; vec = (u32 *)h;"), {}},
@@ -114,6 +122,9 @@ TEST(IrqReach, HandlersReachWhatTheyCall) {
         {"int f; static void a(void) { f = 1; } static void run(irqfn step) { step(); } void "
          "h(void) { run(a); } int main(void) { irqset(1, h); while (!f); }",
          {"f@main"}},
+        {"int f; static void a(void) { f = 1; } static void run(void step(void)) { step(); } "
+         "void h(void) { run(a); } int main(void) { irqset(1, h); while (!f); }",
+         {"f@main"}},
         // A master handler on the vector's mirror below the registers, which
         // calls the entries of a table that a function of the file fills.
         {"typedef struct { u32 flag; irqfn isr; } rec; rec table[14]; int frame; void "
@@ -122,6 +133,14 @@ TEST(IrqReach, HandlersReachWhatTheyCall) {
          "void vbl(void) { frame++; } int main(void) { *(irqfn *)(0x04000000 - 0x0004) = master; "
          "add(0, vbl); while (frame < 10); }",
          {"frame@main"}},
+        // A function pointer that a call returns, installed or called.
+        {"int f; static void a(void) { f = 1; } static irqfn pick(void) { return a; } int "
+         "main(void) { irqfn fp; fp = pick(); irqset(1, fp); while (!f); }",
+         {"f@main"}},
+        {"int f, g; static void a(void) { f = 1; } static void b(void) { g = 1; } static irqfn "
+         "pick(int n) { return n ? a : b; } void h(void) { irqfn fp = pick(f); fp(); } int "
+         "main(void) { irqset(1, h); while (!f || !g); }",
+         {"f@main", "g@main"}},
         // Installed through a variable, copied through another.
         {"int f; static void a(void) { f = 1; } irqfn onvblank = a; int main(void) { irqfn now = "
          "onvblank; IntrTable[0] = now; while (!f); }",

@@ -2480,7 +2480,376 @@ struct analysis {
     }
 };
 
+// --- the functions and objects whose addresses the file stores ---
+
+using held = std::vector<int>;
+
+bool addto(held &to, const held &from) {
+    bool changed = false;
+    for (int x : from) {
+        const auto at = std::lower_bound(to.begin(), to.end(), x);
+        if (at == to.end() || *at != x) {
+            to.insert(at, x);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+struct pointing {
+    const cmodel &m;
+    int depth = 0;
+
+    const cnode &at(int n) const { return m.nodes[static_cast<std::size_t>(n)]; }
+    const ctype &type(int n) const { return typeat(m, n < 0 ? -1 : at(n).type); }
+    const declaration &decl(int d) const { return m.s->decls[static_cast<std::size_t>(d)]; }
+
+    const held &holdsof(int d) const {
+        static const held nothing;
+        return d >= 0 && static_cast<std::size_t>(d) < m.holds.size()
+                   ? m.holds[static_cast<std::size_t>(d)]
+                   : nothing;
+    }
+
+    // What the objects in `where` hold.
+    held contents(const held &where) const {
+        held out;
+        for (int d : where) {
+            if (decl(d).what == declared::object) {
+                addto(out, holdsof(d));
+            }
+        }
+        return out;
+    }
+
+    // Whether node n is an array itself, not a parameter declared as one
+    // (a pointer).
+    bool array(int n) const {
+        if (type(n).what != typekind::array) {
+            return false;
+        }
+        n = inside(m, n);
+        if (n < 0 || at(n).what != nodekind::name) {
+            return true;
+        }
+        const int d = m.s->bind[at(n).first];
+        return d < 0 || !decl(d).parameter;
+    }
+
+    // The function or object that the name node n designates, or -1.
+    int named(int n) const {
+        const std::size_t name = at(n).first;
+        int d = m.s->bind[name];
+        if (d < 0) {
+            const auto f = m.functions.find(m.c->at(name));
+            d = f == m.functions.end() ? -1 : f->second;
+        }
+        if (d < 0 || (decl(d).what != declared::object && decl(d).what != declared::function)) {
+            return -1;
+        }
+        return decl(d).what == declared::function ? definitionof(m, d) : d;
+    }
+
+    held values(int n) {
+        if (n < 0) {
+            return {};
+        }
+        const reader::deeper level(depth);
+        if (level.toodeep()) {
+            return {};
+        }
+        const cnode &k = at(n);
+        switch (k.what) {
+            case nodekind::paren:
+            case nodekind::cast:
+                return values(k.a);
+            case nodekind::name: {
+                const int d = named(n);
+                if (d < 0) {
+                    return {};
+                }
+                if ((decl(d).what == declared::function && !decl(d).parameter) || array(n)) {
+                    return {d};
+                }
+                return holdsof(d);
+            }
+            case nodekind::unary: {
+                const std::string_view op = m.c->at(k.op);
+                if (op == "&") {
+                    return designated(k.a);
+                }
+                if (op == "*") {
+                    const ctype &t = type(k.a);
+                    if (t.what == typekind::pointer && typeat(m, t.of).what == typekind::function) {
+                        return values(k.a);
+                    }
+                    return contents(values(k.a));
+                }
+                return {};
+            }
+            case nodekind::index: {
+                const bool swapped =
+                    type(k.a).what != typekind::pointer && type(k.a).what != typekind::array;
+                const int base = inside(m, swapped ? k.b : k.a);
+                if (base >= 0 && at(base).what == nodekind::member &&
+                    type(base).what == typekind::array) {
+                    return values(base);
+                }
+                return contents(values(base));
+            }
+            case nodekind::member:
+                if (k.b < 0 || k.c < 0) {
+                    return {};
+                }
+                return m.memberholds[static_cast<std::size_t>(k.b)][static_cast<std::size_t>(k.c)];
+            case nodekind::conditional: {
+                held out = values(k.b >= 0 ? k.b : k.a);
+                addto(out, values(k.c));
+                return out;
+            }
+            case nodekind::comma:
+            case nodekind::assign:
+                return values(k.b);
+            case nodekind::binary: {
+                const std::string_view op = m.c->at(k.op);
+                if (op != "+" && op != "-") {
+                    return {};
+                }
+                const typekind ta = type(k.a).what;
+                const typekind tb = type(k.b).what;
+                if (ta == typekind::pointer || ta == typekind::array) {
+                    return values(k.a);
+                }
+                return op == "+" && (tb == typekind::pointer || tb == typekind::array) ? values(k.b)
+                                                                                       : held{};
+            }
+            case nodekind::call: {
+                held out;
+                for (int f : callees(n)) {
+                    addto(out, holdsof(f));
+                }
+                return out;
+            }
+            default:
+                return {};
+        }
+    }
+
+    held designated(int n) {
+        n = inside(m, n);
+        if (n < 0) {
+            return {};
+        }
+        const reader::deeper level(depth);
+        if (level.toodeep()) {
+            return {};
+        }
+        const cnode &k = at(n);
+        switch (k.what) {
+            case nodekind::name: {
+                const int d = named(n);
+                return d < 0 ? held{} : held{d};
+            }
+            case nodekind::index: {
+                const bool swapped =
+                    type(k.a).what != typekind::pointer && type(k.a).what != typekind::array;
+                const int base = swapped ? k.b : k.a;
+                return array(base) ? designated(base) : values(base);
+            }
+            case nodekind::member:
+                return m.c->at(k.op) == "->" ? values(k.a) : designated(k.a);
+            case nodekind::unary:
+                return m.c->at(k.op) == "*" ? values(k.a) : held{};
+            default:
+                return {};
+        }
+    }
+
+    // The definitions that call node n may call: by name, or through what
+    // it calls through.
+    held callees(int n) {
+        const int d = calledfunction(m, n);
+        if (d >= 0 && !decl(d).parameter) {
+            return {definitionof(m, d)};
+        }
+        held out;
+        for (int f : values(at(n).a)) {
+            if (decl(f).what == declared::function) {
+                out.push_back(f);
+            }
+        }
+        return out;
+    }
+};
+
+// Fills cmodel::holds and memberholds: rounds over the file's stores,
+// initialisers, arguments and returns until nothing more is found.
+struct holding {
+    cmodel &m;
+    bool changed = false;
+
+    void store(held *to, const held &what) {
+        if (to != nullptr && addto(*to, what)) {
+            changed = true;
+        }
+    }
+
+    // The slots that a store to lvalue n goes to.
+    std::vector<held *> slots(int n) {
+        n = inside(m, n);
+        std::vector<held *> out;
+        if (n < 0) {
+            return out;
+        }
+        const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+        pointing p{m};
+        if (k.what == nodekind::member) {
+            if (k.b >= 0 && k.c >= 0) {
+                out.push_back(
+                    &m.memberholds[static_cast<std::size_t>(k.b)][static_cast<std::size_t>(k.c)]);
+            }
+            return out;
+        }
+        if (k.what == nodekind::name || k.what == nodekind::index ||
+            (k.what == nodekind::unary && m.c->at(k.op) == "*")) {
+            for (int d : p.designated(n)) {
+                if (m.s->decls[static_cast<std::size_t>(d)].what == declared::object) {
+                    out.push_back(&m.holds[static_cast<std::size_t>(d)]);
+                }
+            }
+        }
+        return out;
+    }
+
+    // The initialiser n of an object of type `type`, into `to`.
+    void initialise(int type, int n, held *to, int depthleft) {
+        if (n < 0 || depthleft <= 0) {
+            return;
+        }
+        const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+        const ctype &t = typeat(m, type);
+        if (k.what != nodekind::list) {
+            if (t.what != typekind::record) {
+                pointing p{m};
+                store(to, p.values(n));
+            }
+            return;
+        }
+        std::size_t next = 0;
+        for (std::uint32_t j = 0; j < k.nargs; ++j) {
+            int e = m.args[k.args + j];
+            const cnode &en = m.nodes[static_cast<std::size_t>(e)];
+            if (t.what == typekind::record) {
+                const crecord &r = m.records[static_cast<std::size_t>(t.record)];
+                if (en.what == nodekind::designated) {
+                    std::size_t name = none;
+                    if (m.c->is(en.first, ".")) {
+                        name = en.first + 1;
+                    } else if (m.c->name(en.first) && m.c->is(en.first + 1, ":")) {
+                        name = en.first;
+                    }
+                    next = r.members.size();
+                    for (std::size_t q = 0; name != none && q < r.members.size(); ++q) {
+                        if (r.members[q].name == m.c->at(name)) {
+                            next = q;
+                        }
+                    }
+                    e = en.a;
+                }
+                if (next >= r.members.size()) {
+                    return;
+                }
+                initialise(r.members[next].type, e,
+                           &m.memberholds[static_cast<std::size_t>(t.record)][next], depthleft - 1);
+                next = r.isunion ? r.members.size() : next + 1;
+            } else {
+                if (en.what == nodekind::designated) {
+                    e = en.a;
+                }
+                initialise(t.what == typekind::array ? t.of : type, e, to, depthleft - 1);
+            }
+        }
+    }
+
+    void round() {
+        const cscope &s = *m.s;
+        for (std::size_t d = 0; d < s.decls.size(); ++d) {
+            if (s.decls[d].what == declared::object && m.initialisers[d] >= 0) {
+                initialise(m.decltypes[d], m.initialisers[d], &m.holds[d], 16);
+            }
+        }
+        for (const auto &[function, n] : m.returns) {
+            pointing p{m};
+            store(&m.holds[static_cast<std::size_t>(function)], p.values(n));
+        }
+        for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+            const cnode &k = m.nodes[n];
+            if (m.live[n] == 0 || !evaluated(m, static_cast<int>(n))) {
+                continue;
+            }
+            pointing p{m};
+            if (k.what == nodekind::assign && m.c->is(k.op, "=")) {
+                const held what = p.values(k.b);
+                if (!what.empty()) {
+                    for (held *to : slots(k.a)) {
+                        store(to, what);
+                    }
+                }
+            } else if (k.what == nodekind::call) {
+                for (int f : p.callees(static_cast<int>(n))) {
+                    const std::vector<int> &ps = m.parameters[static_cast<std::size_t>(f)];
+                    for (std::uint32_t j = 0; j < k.nargs && j < ps.size(); ++j) {
+                        store(&m.holds[static_cast<std::size_t>(ps[j])],
+                              p.values(m.args[k.args + j]));
+                    }
+                }
+            }
+        }
+    }
+
+    void run() {
+        m.holds.assign(m.s->decls.size(), {});
+        m.memberholds.clear();
+        for (const crecord &r : m.records) {
+            m.memberholds.emplace_back(r.members.size());
+        }
+        // Each round only adds: it ends, at the latest when every slot holds
+        // every declaration.
+        do {
+            changed = false;
+            round();
+        } while (changed);
+    }
+};
+
 }  // namespace
+
+int definitionof(const cmodel &m, int d) {
+    if (d < 0) {
+        return d;
+    }
+    const declaration &x = m.s->decls[static_cast<std::size_t>(d)];
+    if (x.what != declared::function || x.body != none || x.parameter) {
+        return d;
+    }
+    const auto f = m.definitions.find(m.c->at(x.name));
+    return f == m.definitions.end() ? d : f->second;
+}
+
+std::vector<int> pointsto(const cmodel &m, int n) {
+    pointing p{m};
+    return p.values(n);
+}
+
+std::vector<int> calledfunctions(const cmodel &m, int n) {
+    pointing p{m};
+    return p.callees(n);
+}
+
+std::vector<int> designated(const cmodel &m, int n) {
+    pointing p{m};
+    return p.designated(n);
+}
 
 cvalue valueof(const cmodel &m, int n) {
     evaluator e{m};
@@ -2609,5 +2978,14 @@ cmodel readmodel(const ctext &c, const cscope &s) {
     }
     analysis a{m, c, s, {}, {}, {}, {}, {}, {}, {}};
     a.run();
+    m.parameters = std::move(a.parameters);
+    for (int f : s.definitions) {
+        const declaration &x = s.decls[static_cast<std::size_t>(f)];
+        if (x.filescope) {
+            m.definitions.emplace(c.at(x.name), f);
+        }
+    }
+    holding h{m};
+    h.run();
     return m;
 }

@@ -6,7 +6,8 @@
 // (32-bit int, long and pointers, unsigned char, short enums, wrap-around),
 // and for each variable, member, parameter and function the values that the
 // whole file gives it (a parameter or a local given a register's address
-// somewhere keeps that address: -O3 folds it where it reaches). What it
+// somewhere keeps that address: -O3 folds it where it reaches), and the
+// functions and objects whose addresses each of them is given. What it
 // cannot read is left unknown, one declaration or one expression at a time;
 // the rest of the file is read all the same.
 #pragma once
@@ -130,8 +131,17 @@ struct cmodel {
     std::vector<cvalue> pointees;
     std::vector<cvalue> returned;              // per function: every value its returns give
     std::vector<std::pair<int, int>> returns;  // (function, the node a return gives)
-    std::unordered_map<std::string_view, int> functions;  // the file-scope functions by name
-    std::vector<std::vector<cvalue>> members;             // per record and member, the same
+    std::unordered_map<std::string_view, int> functions;    // the file-scope functions by name
+    std::vector<std::vector<cvalue>> members;               // per record and member, the same
+    std::unordered_map<std::string_view, int> definitions;  // the function definitions by name
+    // Per function declaration: its parameters as its body names them.
+    std::vector<std::vector<int>> parameters;
+    // Per declaration: the functions and objects whose addresses the whole
+    // file stores in it (a variable, a parameter, an array's elements), or
+    // that a function's returns give; per record and member, the same.
+    // Sorted declarations, functions as their definitions.
+    std::vector<std::vector<int>> holds;
+    std::vector<std::vector<std::vector<int>>> memberholds;
 };
 
 cmodel readmodel(const ctext &c, const cscope &s);
@@ -155,6 +165,24 @@ int outside(const cmodel &m, int n);
 // declaration before the call gives is the file's function of that name,
 // as GCC 3's implicit declaration `int name()` made it.
 int calledfunction(const cmodel &m, int n);
+
+// The definition of the function that declaration d declares (by its
+// name, as a block's declaration or a prototype names it), or d itself.
+int definitionof(const cmodel &m, int d);
+
+// The functions and objects whose address node n may be as the program
+// runs: a function designator, `&v`, an array, and what the file stores in
+// the variables, elements, members and parameters that n reads, or what the
+// function that n calls returns (see cmodel::holds). Sorted declarations.
+std::vector<int> pointsto(const cmodel &m, int n);
+
+// The functions that call node n may call: the one it names (a function's
+// definition), or those that what it calls through may hold.
+std::vector<int> calledfunctions(const cmodel &m, int n);
+
+// The objects that the storage of lvalue n lies in: `v`, `v[i]`, `v.m` lie
+// in v; `*p`, `p[i]`, `p->m` in what p points to.
+std::vector<int> designated(const cmodel &m, int n);
 
 // Whether node n is evaluated where it stands: not inside sizeof, typeof
 // and the like.

@@ -12,7 +12,9 @@
 //   REG_INTMAIN = vbl;                    0x03FFFFFC), in any spelling of the
 //   *(u32 *)(0x3000000 + 0x7FFC) = ...;   address: a macro, a constant
 //   u32 *v = (u32 *)VECTOR; *v = ...;     expression, an enum constant, a
-//                                         variable or parameter holding it
+//   ((u32 *)0x3000000)[0x7FFC / 4] = ...; variable or parameter holding it,
+//                                         an element's offset (the model's
+//                                         folding of the store's address)
 //   IntrTable[1] = vbl;                   the runtime dispatcher's table, by
 //   void (*IntrTable[14])(void) = {vbl};  element or by initialiser
 //   irqset(IRQ_VBLANK, vbl);              the runtime's irqset
@@ -26,6 +28,10 @@
 //   steps[phase]();  jobs[i].run();       a table called through: every
 //                                         function in it
 //   run(tick);  void run(fn f) { f(); }   what a parameter is given
+//   fp = pick();  fp();                   what a function returns
+//
+// (What a pointer, a table, a member, a parameter or a return holds is the
+// model's: cmodel.h, pointsto.)
 //
 // What they write (a file-scope or static variable, a part of one) is such a
 // variable, also through a pointer given its address (`*p = 1`, `p->m = 1`
@@ -33,559 +39,185 @@
 // that only handlers reach it stays as it is, since no other interrupt
 // comes in while one runs; a function that the rest of the program calls
 // too reads it afresh. Nothing else changes.
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "passes.h"
 
 namespace {
 
-bool vectoraddress(std::uint32_t address) {
-    return address == 0x03007FFCu || address == 0x03FFFFFCu;
+bool vectoraddress(const cvalue &v) {
+    return v.what == cvalue::kind::constant && (v.bits == 0x03007FFCu || v.bits == 0x03FFFFFCu);
 }
 
-// The first token of the left side of the assignment whose operator is
-// token i: back to the start of its statement or expression.
-std::size_t leftside(const ctext &c, std::size_t i) {
-    std::size_t j = i;
-    while (j > 0) {
-        const std::size_t b = j - 1;
-        if (c.is(b, ")") || c.is(b, "]")) {
-            j = c.match[b];
-            continue;
+// The name that lvalue n is a part of (`T[1]`, `T[2].m`), or -1.
+int rootname(const cmodel &m, int n) {
+    for (int steps = 0; n >= 0 && steps < 64; ++steps) {
+        const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+        if (k.what == nodekind::name) {
+            return n;
         }
-        if (c.is(b, ";") || c.is(b, "{") || c.is(b, "}") || c.is(b, ",") || c.is(b, "(") ||
-            c.is(b, "=") || c.is(b, ":") || c.is(b, "?") || c.is(b, "return")) {
-            break;
-        }
-        j = b;
-    }
-    return j;
-}
-
-bool assignment(std::string_view t) {
-    return t == "=" || t == "+=" || t == "-=" || t == "*=" || t == "/=" || t == "%=" || t == "&=" ||
-           t == "^=" || t == "|=" || t == "<<=" || t == ">>=";
-}
-
-using range = std::pair<std::size_t, std::size_t>;
-
-// Which functions the handlers reach, from what the file says: the calls
-// each function makes (by name, through variables, through tables) and the
-// values stored in each variable (initialisers, assignments, arguments).
-struct reach {
-    const program &p;
-    const ctext &c;
-    const cscope &s;
-    std::unordered_map<std::string_view, int> definitions;  // the functions defined, by name
-    std::vector<std::vector<range>> values;  // per variable: the expressions stored in it
-    std::vector<std::vector<int>> calls;     // per function: what it calls, directly or through
-    std::vector<std::uint8_t> vectorheld;    // per variable: it holds the vector's address
-    // Constant values of enum constants and initialised variables, found
-    // once: 0 not yet, 1 being found, 2 none, 3 `known`.
-    std::vector<std::uint8_t> found;
-    std::vector<std::uint32_t> known;
-
-    const declaration &decl(int d) const { return s.decls[static_cast<std::size_t>(d)]; }
-    bool defined(int d) const {
-        const declaration &x = decl(d);
-        return x.what == declared::function && !x.parameter && x.body != none;
-    }
-
-    // What the name at token i stands for in the reach: a function
-    // definition (found by name where no declaration is in sight, as GCC 3
-    // declared a called name there), a variable or parameter, or -1.
-    int node(std::size_t i) const {
-        if (!c.name(i) || s.unevaluated[i] != 0 ||
-            (i > 0 && (c.is(i - 1, ".") || c.is(i - 1, "->")))) {
+        if (k.what != nodekind::paren && k.what != nodekind::index && k.what != nodekind::member &&
+            k.what != nodekind::cast) {
             return -1;
         }
-        const int d = s.bind[i];
-        const std::string_view name = d < 0 ? c.at(i) : c.at(decl(d).name);
-        if (d < 0 || (decl(d).what == declared::function && !decl(d).parameter)) {
-            if (d >= 0 && decl(d).body != none) {
-                return d;
+        n = k.a;
+    }
+    return -1;
+}
+
+struct handlers {
+    const program &p;
+    const cmodel &m;
+    std::vector<std::vector<int>> calls;  // per definition: what it calls
+    std::vector<bool> handler;            // per declaration: a handler reaches it
+    std::vector<bool> outside;            // ... and so does the rest of the program
+
+    const declaration &decl(int d) const { return p.s.decls[static_cast<std::size_t>(d)]; }
+    bool defined(int d) const {
+        return decl(d).what == declared::function && !decl(d).parameter && decl(d).body != none;
+    }
+    bool live(std::size_t n) const { return m.live[n] != 0 && evaluated(m, static_cast<int>(n)); }
+    int in(std::size_t n) const { return p.s.function(m.nodes[n].first); }
+
+    // The definitions that call node n reaches.
+    std::vector<int> callees(int n) const {
+        std::vector<int> out;
+        for (int f : calledfunctions(m, n)) {
+            if (defined(f)) {
+                out.push_back(f);
             }
-            const auto f = definitions.find(name);
-            return f == definitions.end() ? -1 : f->second;
         }
-        return decl(d).what == declared::object || decl(d).what == declared::function ? d : -1;
+        return out;
     }
 
-    // The functions and variables named in tokens [b, e), but not those
-    // called there (their results are what is stored).
-    void named(range r, std::vector<int> &out) const {
-        for (std::size_t i = r.first; i < r.second && i < c.size(); ++i) {
-            const int n = c.is(i + 1, "(") ? -1 : node(i);
-            if (n >= 0) {
-                out.push_back(n);
+    void spread(std::vector<int> from, std::vector<bool> &reached) const {
+        while (!from.empty()) {
+            const auto at = static_cast<std::size_t>(from.back());
+            from.pop_back();
+            if (!reached[at]) {
+                reached[at] = true;
+                from.insert(from.end(), calls[at].begin(), calls[at].end());
             }
         }
     }
 
-    // The variable at the root of the left side [b, e) of an assignment:
-    // `v`, `v[i]`, `*v`, `v.m`, `(T *)v`.
-    int root(std::size_t b, std::size_t e) const {
-        for (std::size_t j = b; j < e; ++j) {
-            if (c.is(j, "(") && typename_(p, j)) {
-                j = c.match[j];
+    // The functions that the handlers reach, and those that run outside
+    // them too.
+    void find() {
+        const std::size_t nd = p.s.decls.size();
+        calls.assign(nd, {});
+        std::vector<int> installed;
+        const auto install = [&](const std::vector<int> &what) {
+            for (int f : what) {
+                if (defined(f)) {
+                    installed.push_back(f);
+                }
+            }
+        };
+        for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+            const cnode &k = m.nodes[n];
+            if (!live(n)) {
                 continue;
             }
-            const int n = node(j);
-            if (n >= 0) {
-                return defined(n) ? -1 : n;
-            }
-        }
-        return -1;
-    }
-
-    // The definition's own name token: its declarator, not a prototype's.
-    std::size_t definitionname(int f) const {
-        const std::size_t body = decl(f).body;
-        for (std::size_t j = body; j-- > 0;) {
-            if (s.declares[j] != 0 && s.bind[j] == f) {
-                return j;
-            }
-            if (s.function(j) >= 0) {
-                break;  // in the body before: no declarator of this one
-            }
-        }
-        return none;
-    }
-
-    // The declarations of the definition f's parameters, in order (-1 for
-    // one not found).
-    std::vector<int> parameters(int f) const {
-        std::vector<int> ids;
-        const std::size_t name = definitionname(f);
-        if (name == none || !c.is(name + 1, "(")) {
-            return ids;
-        }
-        const std::size_t close = c.match[name + 1];
-        for (std::size_t b = name + 2; b < close;) {
-            const std::size_t e = assignmentend(c, b);
-            int id = -1;
-            for (std::size_t j = b; j < e && id < 0; ++j) {
-                if (s.declares[j] == 0) {
-                    continue;
+            if (k.what == nodekind::assign && p.c.is(k.op, "=")) {
+                const int root = rootname(m, k.a);
+                if (vectoraddress(addressof(m, k.a)) ||
+                    (root >= 0 &&
+                     p.c.is(m.nodes[static_cast<std::size_t>(root)].first, "IntrTable"))) {
+                    install(pointsto(m, k.b));
                 }
-                id = s.bind[j];
-                if (j == b && j + 1 == e) {
-                    // `f(a, b) int a; void (*b)(void); {`: the declaration below.
-                    for (std::size_t o = close + 1; o < decl(f).body; ++o) {
-                        if (s.declares[o] != 0 && c.at(o) == c.at(j)) {
-                            id = s.bind[o];
-                            break;
-                        }
+            } else if (k.what == nodekind::call) {
+                const int callee = inside(m, k.a);
+                if (callee >= 0 &&
+                    m.nodes[static_cast<std::size_t>(callee)].what == nodekind::name &&
+                    p.c.is(m.nodes[static_cast<std::size_t>(callee)].first, "irqset") &&
+                    k.nargs >= 2) {
+                    install(pointsto(m, m.args[k.args + 1]));
+                }
+                const int f = in(n);
+                if (f >= 0) {
+                    const std::vector<int> to = callees(static_cast<int>(n));
+                    calls[static_cast<std::size_t>(f)].insert(
+                        calls[static_cast<std::size_t>(f)].end(), to.begin(), to.end());
+                }
+            }
+        }
+        for (std::size_t d = 0; d < nd; ++d) {
+            if (decl(static_cast<int>(d)).what == declared::object &&
+                decl(static_cast<int>(d)).filescope &&
+                p.c.is(decl(static_cast<int>(d)).name, "IntrTable")) {
+                install(m.holds[d]);
+            }
+        }
+        handler.assign(nd, false);
+        spread(installed, handler);
+        std::vector<int> rest;
+        for (int f : p.s.definitions) {
+            if (!handler[static_cast<std::size_t>(f)]) {
+                rest.push_back(f);
+            }
+        }
+        outside.assign(nd, false);
+        spread(rest, outside);
+    }
+
+    // What a pointer expression n points to where a handler writes through
+    // it: a parameter's, what the calls in handlers give it.
+    std::vector<int> pointed(int n) const {
+        const int e = inside(m, n);
+        const int d = e >= 0 && m.nodes[static_cast<std::size_t>(e)].what == nodekind::name
+                          ? p.s.bind[m.nodes[static_cast<std::size_t>(e)].first]
+                          : -1;
+        if (d < 0 || !decl(d).parameter) {
+            return pointsto(m, n);
+        }
+        std::vector<int> out;
+        for (std::size_t c = 0; c < m.nodes.size(); ++c) {
+            const cnode &k = m.nodes[c];
+            if (k.what != nodekind::call || !live(c) || in(c) < 0 ||
+                !handler[static_cast<std::size_t>(in(c))]) {
+                continue;
+            }
+            for (int f : callees(static_cast<int>(c))) {
+                const std::vector<int> &ps = m.parameters[static_cast<std::size_t>(f)];
+                for (std::uint32_t j = 0; j < k.nargs && j < ps.size(); ++j) {
+                    if (ps[j] == d) {
+                        const std::vector<int> given = pointsto(m, m.args[k.args + j]);
+                        out.insert(out.end(), given.begin(), given.end());
                     }
                 }
             }
-            ids.push_back(id);
-            b = e + 1;
         }
-        return ids;
+        return out;
     }
 
-    // The callee of the call whose '(' is token k: a function definition or
-    // the variable called through, or -1 (also where token k starts no call).
-    int callee(std::size_t k) const {
-        if (k == 0) {
-            return -1;
+    // The objects that a handler's store to lvalue n writes.
+    std::vector<int> written(int n) const {
+        n = inside(m, n);
+        if (n < 0) {
+            return {};
         }
-        const std::size_t b = k - 1;
-        if (c.is(b, ")")) {
-            const std::size_t open = c.match[b];
-            if (open == none || typename_(p, open) ||
-                (open > 0 && (c.is(open - 1, "if") || c.is(open - 1, "while") ||
-                              c.is(open - 1, "for") || c.is(open - 1, "switch")))) {
-                return -1;
-            }
-        } else if (!c.name(b) && !c.is(b, "]")) {
-            return -1;
+        const cnode &k = m.nodes[static_cast<std::size_t>(n)];
+        const auto pointer = [&](int e) {
+            const typekind t =
+                typeat(m, e < 0 ? -1 : m.nodes[static_cast<std::size_t>(e)].type).what;
+            return t == typekind::pointer;
+        };
+        if (k.what == nodekind::index) {
+            const int base = pointer(k.a) || !pointer(k.b) ? k.a : k.b;
+            return pointer(base) ? pointed(base) : written(base);
         }
-        const std::size_t start = postfixstart(p, b);
-        if (start == none) {
-            return -1;
+        if (k.what == nodekind::member) {
+            return p.c.is(k.op, "->") ? pointed(k.a) : written(k.a);
         }
-        for (std::size_t j = start; j <= b; ++j) {
-            if (s.declares[j] != 0) {
-                return -1;  // a declarator: `void (*f)(void);`
-            }
+        if (k.what == nodekind::unary && p.c.is(k.op, "*")) {
+            return pointed(k.a);
         }
-        for (std::size_t j = start; j <= b; ++j) {
-            if (c.is(j, "(") && typename_(p, j)) {
-                j = c.match[j];
-                continue;
-            }
-            const int n = node(j);
-            if (n >= 0) {
-                return n;
-            }
-        }
-        return -1;
-    }
-
-    // The value of the expression at token i, before token `end`, in the
-    // target's 32-bit unsigned arithmetic; `next` receives the token after
-    // it. Casts keep the value; a postfix operator after an operand ends it.
-    bool evaluate(std::size_t i, std::size_t end, int lowest, std::uint32_t &v, std::size_t &next,
-                  int depth) {
-        if (!operand(i, end, v, next, depth)) {
-            return false;
-        }
-        for (;;) {
-            const std::size_t o = next;
-            const int level = o < end ? binaryprecedence(c.at(o)) : 0;
-            if (level == 0 || level < lowest) {
-                return true;
-            }
-            std::uint32_t w = 0;
-            if (!evaluate(o + 1, end, level + 1, w, next, depth + 1)) {
-                return false;
-            }
-            const std::string_view op = c.at(o);
-            if ((op == "/" || op == "%") && w == 0) {
-                return false;
-            }
-            if ((op == "<<" || op == ">>") && w >= 32) {
-                return false;
-            }
-            v = op == "*"    ? v * w
-                : op == "/"  ? v / w
-                : op == "%"  ? v % w
-                : op == "+"  ? v + w
-                : op == "-"  ? v - w
-                : op == "<<" ? v << w
-                : op == ">>" ? v >> w
-                : op == "<"  ? v < w
-                : op == ">"  ? v > w
-                : op == "<=" ? v <= w
-                : op == ">=" ? v >= w
-                : op == "==" ? v == w
-                : op == "!=" ? v != w
-                : op == "&"  ? v & w
-                : op == "^"  ? v ^ w
-                : op == "|"  ? v | w
-                : op == "&&" ? (v != 0 && w != 0)
-                             : (v != 0 || w != 0);
-        }
-    }
-
-    bool operand(std::size_t i, std::size_t end, std::uint32_t &v, std::size_t &next, int depth) {
-        if (depth > 64 || i >= end) {
-            return false;
-        }
-        bool ok = false;
-        if (c.number(i)) {
-            long long value = 0;
-            ok = numbervalue(c.at(i), value);
-            v = static_cast<std::uint32_t>(value);
-            next = i + 1;
-        } else if (c.is(i, "(") && c.match[i] < end) {
-            const std::size_t close = c.match[i];
-            if (typename_(p, i)) {
-                return !c.is(close + 1, "{") && operand(close + 1, end, v, next, depth + 1);
-            }
-            ok = evaluate(i + 1, close, 1, v, next, depth + 1) && next == close;
-            next = close + 1;
-        } else if (c.is(i, "-") || c.is(i, "+") || c.is(i, "~") || c.is(i, "!")) {
-            if (!operand(i + 1, end, v, next, depth + 1)) {
-                return false;
-            }
-            v = c.is(i, "-") ? 0u - v : c.is(i, "~") ? ~v : c.is(i, "!") ? v == 0 : v;
-            return true;
-        } else if (c.name(i)) {
-            ok = namevalue(i, v, depth);
-            next = i + 1;
-        }
-        return ok && !(next < end && (c.is(next, "[") || c.is(next, "(") || c.is(next, ".") ||
-                                      c.is(next, "->") || c.is(next, "++") || c.is(next, "--")));
-    }
-
-    // The whole of tokens [b, e) as a constant.
-    bool constant(range r, std::uint32_t &v, int depth) {
-        std::size_t next = 0;
-        return evaluate(r.first, r.second, 1, v, next, depth + 1) && next == r.second;
-    }
-
-    // An enum constant's value, or an initialised variable's; a variable
-    // holding the vector's address gives that.
-    bool namevalue(std::size_t i, std::uint32_t &v, int depth) {
-        const int d = s.bind[i];
-        if (d < 0) {
-            return false;
-        }
-        const declaration &x = decl(d);
-        if (x.what == declared::object && vectorheld[static_cast<std::size_t>(d)] != 0) {
-            v = 0x03007FFCu;
-            return true;
-        }
-        if (x.what != declared::enumconstant && (x.what != declared::object || x.init == none)) {
-            return false;
-        }
-        const auto at = static_cast<std::size_t>(d);
-        if (found[at] == 0) {
-            found[at] = 1;
-            std::uint32_t w = 0;
-            const bool ok = x.what == declared::enumconstant
-                                ? enumvalue(x.name, w, depth)
-                                : constant({x.init, x.initend}, w, depth);
-            found[at] = ok ? 3 : 2;
-            known[at] = w;
-        }
-        v = known[at];
-        return found[at] == 3;
-    }
-
-    // The value of the enum constant declared at token `name`: its own, or
-    // one more than the constant before it.
-    bool enumvalue(std::size_t name, std::uint32_t &v, int depth) {
-        std::uint32_t steps = 0;
-        for (std::size_t j = name;; ++steps) {
-            if (c.is(j + 1, "=")) {
-                if (!constant({j + 2, assignmentend(c, j + 2)}, v, depth)) {
-                    return false;
-                }
-                v += steps;
-                return true;
-            }
-            if (j == 0 || c.is(j - 1, "{")) {
-                v = steps;
-                return true;
-            }
-            if (!c.is(j - 1, ",")) {
-                return false;
-            }
-            // The constant before: the first token of the item before the ','.
-            std::size_t before = j - 1;
-            while (before > 0 && !c.is(before - 1, ",") && !c.is(before - 1, "{")) {
-                --before;
-                if (c.is(before, ")") || c.is(before, "]")) {
-                    before = c.match[before];
-                }
-            }
-            if (!c.name(before)) {
-                return false;
-            }
-            const int d = s.bind[before];
-            if (d >= 0 && found[static_cast<std::size_t>(d)] == 3) {
-                v = known[static_cast<std::size_t>(d)] + steps + 1;
-                return true;
-            }
-            j = before;
-        }
-    }
-
-    // Whether the left side [b, e) of an assignment designates the vector:
-    // an expression in it gives its address, or a variable in it holds it.
-    // A variable alone is given a value, not written through.
-    bool designatesvector(std::size_t b, std::size_t e) {
-        if (e - b < 2 || e - b > 128 || (c.is(b, "(") && c.match[b] + 1 == e && e - b == 3)) {
-            return false;
-        }
-        for (std::size_t j = b; j < e; ++j) {
-            const int d = s.bind[j];
-            if (d >= 0 && decl(d).what == declared::object &&
-                vectorheld[static_cast<std::size_t>(d)] != 0) {
-                return true;
-            }
-            std::uint32_t v = 0;
-            std::size_t next = 0;
-            // Where an address can start: after a bracket, a cast or a '*'.
-            const bool start = j == b || c.is(j - 1, "(") || c.is(j - 1, "[") || c.is(j - 1, ")") ||
-                               c.is(j - 1, "*");
-            if (start && (c.number(j) || c.is(j, "(") || c.name(j)) &&
-                evaluate(j, e, 1, v, next, 0) && vectoraddress(v)) {
-                return true;
-            }
-        }
-        return false;
+        return designated(m, n);
     }
 };
-
-// Marks the reach of `from` (functions and variables) in `reached`.
-void spread(const reach &g, std::vector<int> from, std::vector<bool> &reached) {
-    while (!from.empty()) {
-        const int n = from.back();
-        from.pop_back();
-        const auto at = static_cast<std::size_t>(n);
-        if (reached[at]) {
-            continue;
-        }
-        reached[at] = true;
-        if (g.defined(n)) {
-            from.insert(from.end(), g.calls[at].begin(), g.calls[at].end());
-        } else {
-            for (const range &r : g.values[at]) {
-                g.named(r, from);
-            }
-        }
-    }
-}
-
-// The functions that the handlers reach (`handler`), and those that run
-// outside them too (`outside`).
-void findhandlers(reach &g, std::vector<bool> &handler, std::vector<bool> &outside) {
-    const ctext &c = g.c;
-    const cscope &s = g.s;
-    const std::size_t n = s.decls.size();
-    for (int f : s.definitions) {
-        g.definitions.emplace(c.at(s.decls[static_cast<std::size_t>(f)].name), f);
-    }
-    for (std::size_t d = 0; d < n; ++d) {
-        const declaration &x = s.decls[d];
-        if (x.what == declared::object && x.init != none) {
-            g.values[d].emplace_back(x.init, x.initend);
-        }
-    }
-    // Assignments and calls, in the functions' bodies.
-    std::vector<range> assignments;  // [left side, operator)
-    std::vector<std::vector<int>> parameters(n);
-    std::vector<bool> listed(n, false);
-    for (int f : s.definitions) {
-        const std::size_t body = s.decls[static_cast<std::size_t>(f)].body;
-        for (std::size_t i = body; i < c.match[body]; ++i) {
-            if (c.is(i, "=")) {
-                const std::size_t left = leftside(c, i);
-                bool declares = false;
-                for (std::size_t j = left; j < i && !declares; ++j) {
-                    declares = s.declares[j] != 0;
-                }
-                if (declares) {
-                    continue;  // an initialiser, in values already
-                }
-                assignments.emplace_back(left, i);
-                const int r = g.root(left, i);
-                if (r >= 0) {
-                    g.values[static_cast<std::size_t>(r)].emplace_back(i + 1,
-                                                                       assignmentend(c, i + 1));
-                }
-            } else if (c.is(i, "(")) {
-                const int callee = g.callee(i);
-                if (callee < 0) {
-                    continue;
-                }
-                g.calls[static_cast<std::size_t>(f)].push_back(callee);
-                if (!g.defined(callee) || !c.name(i - 1)) {
-                    continue;
-                }
-                // What each argument gives its parameter.
-                const auto at = static_cast<std::size_t>(callee);
-                if (!listed[at]) {
-                    listed[at] = true;
-                    parameters[at] = g.parameters(callee);
-                }
-                std::size_t b = i + 1;
-                for (std::size_t k = 0; b < c.match[i] && k < parameters[at].size(); ++k) {
-                    const std::size_t e = assignmentend(c, b);
-                    if (parameters[at][k] >= 0) {
-                        g.values[static_cast<std::size_t>(parameters[at][k])].emplace_back(b, e);
-                    }
-                    b = e + 1;
-                }
-            }
-        }
-    }
-    // The variables that hold the vector's address, through each other too
-    // (a chain of copies a few long).
-    for (int round = 0, more = 1; more != 0 && round < 16; ++round) {
-        more = 0;
-        std::fill(g.found.begin(), g.found.end(), 0);
-        for (std::size_t d = 0; d < n; ++d) {
-            if (g.vectorheld[d] != 0 || s.decls[d].what != declared::object) {
-                continue;
-            }
-            for (const range &r : g.values[d]) {
-                std::uint32_t v = 0;
-                if (g.constant(r, v, 0) && vectoraddress(v)) {
-                    g.vectorheld[d] = 1;
-                    more = 1;
-                    break;
-                }
-            }
-        }
-    }
-    std::fill(g.found.begin(), g.found.end(), 0);
-    // What is installed.
-    std::vector<int> installed;
-    for (const auto &[left, op] : assignments) {
-        const int r = g.root(left, op);
-        if (c.is(left, "IntrTable") ||
-            (r >= 0 && c.is(s.decls[static_cast<std::size_t>(r)].name, "IntrTable")) ||
-            g.designatesvector(left, op)) {
-            g.named({op + 1, assignmentend(c, op + 1)}, installed);
-        }
-    }
-    for (std::size_t i = 0; i < c.size(); ++i) {
-        if (c.is(i, "irqset") && c.is(i + 1, "(") && s.declares[i] == 0) {
-            // irqset(mask, handler): what follows its first argument.
-            const std::size_t second = assignmentend(c, i + 2);
-            if (c.is(second, ",")) {
-                g.named({second + 1, c.match[i + 1]}, installed);
-            }
-        }
-    }
-    for (std::size_t d = 0; d < n; ++d) {
-        if (s.decls[d].what == declared::object && s.decls[d].filescope &&
-            c.is(s.decls[d].name, "IntrTable")) {
-            installed.push_back(static_cast<int>(d));
-        }
-    }
-    std::vector<bool> reached(n, false);
-    spread(g, installed, reached);
-    std::vector<int> rest;
-    for (int f : s.definitions) {
-        handler[static_cast<std::size_t>(f)] = reached[static_cast<std::size_t>(f)];
-        if (!handler[static_cast<std::size_t>(f)]) {
-            rest.push_back(f);
-        }
-    }
-    std::vector<bool> elsewhere(n, false);
-    spread(g, rest, elsewhere);
-    for (int f : s.definitions) {
-        outside[static_cast<std::size_t>(f)] = elsewhere[static_cast<std::size_t>(f)];
-    }
-}
-
-// The variables whose addresses the pointer variables `work` are given
-// (`&v`, an array `a`), through copies of other pointers too; a parameter
-// only by the calls in handlers.
-void pointees(const reach &g, std::vector<int> work, const std::vector<bool> &handler,
-              std::vector<int> &targets) {
-    const ctext &c = g.c;
-    std::vector<bool> seen(g.s.decls.size(), false);
-    while (!work.empty()) {
-        const auto at = static_cast<std::size_t>(work.back());
-        work.pop_back();
-        if (seen[at]) {
-            continue;
-        }
-        seen[at] = true;
-        for (const range &r : g.values[at]) {
-            const int f = g.s.function(r.first);
-            if (g.s.decls[at].parameter && (f < 0 || !handler[static_cast<std::size_t>(f)])) {
-                continue;
-            }
-            for (std::size_t j = r.first; j < r.second; ++j) {
-                const int e = c.is(j + 1, "(") ? -1 : g.node(j);
-                if (e < 0 || g.defined(e) || g.decl(e).what != declared::object) {
-                    continue;
-                }
-                const declaration &x = g.decl(e);
-                if ((j > 0 && c.is(j - 1, "&") && unary(g.p, j - 1)) || x.array) {
-                    targets.push_back(e);
-                } else if (x.pointer || x.elementpointer) {
-                    work.push_back(e);
-                }
-            }
-        }
-    }
-}
 
 }  // namespace
 
@@ -596,78 +228,25 @@ void irqflags(program &p) {
     if (!c.paired || s.definitions.empty()) {
         return;
     }
-    const std::size_t n = s.decls.size();
-    reach g{p,
-            c,
-            s,
-            {},
-            std::vector<std::vector<range>>(n),
-            std::vector<std::vector<int>>(n),
-            std::vector<std::uint8_t>(n, 0),
-            std::vector<std::uint8_t>(n, 0),
-            std::vector<std::uint32_t>(n, 0)};
-    std::vector<bool> handler(n, false);
-    std::vector<bool> outside(n, false);
-    findhandlers(g, handler, outside);
-    const auto flag = [&](int d) {
-        const declaration &v = s.decls[static_cast<std::size_t>(d)];
-        if (v.what == declared::object && (v.filescope || v.isstatic) && !v.isvolatile) {
-            p.irqflag[static_cast<std::size_t>(d)] = true;
-        }
-    };
-    // What the handlers write, and the pointers they write through.
-    std::vector<int> pointers;
-    for (int f : s.definitions) {
-        if (!handler[static_cast<std::size_t>(f)]) {
+    const cmodel &m = modelof(p);
+    handlers h{p, m, {}, {}, {}};
+    h.find();
+    // What the handlers write: a file-scope or static variable, a part of
+    // one, through a pointer too.
+    for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+        const cnode &k = m.nodes[n];
+        const bool step = (k.what == nodekind::postfix ||
+                           (k.what == nodekind::unary && (c.is(k.op, "++") || c.is(k.op, "--"))));
+        if ((k.what != nodekind::assign && !step) || !h.live(n) || h.in(n) < 0 ||
+            !h.handler[static_cast<std::size_t>(h.in(n))]) {
             continue;
         }
-        const std::size_t body = s.decls[static_cast<std::size_t>(f)].body;
-        for (std::size_t i = body; i < c.match[body]; ++i) {
-            const bool op = assignment(c.at(i));
-            const bool step = c.is(i, "++") || c.is(i, "--");
-            if (!op && !step) {
-                continue;
-            }
-            // The variable at the root of what is written: `v`, `v[i]`, `v.m`;
-            // or the pointer written through: `*p`, `(*p)`, `p[i]`, `p->m`.
-            std::size_t root = none;
-            bool through = false;
-            if (op || (step && i > 0 && !unary(p, i))) {
-                const std::size_t start = postfixstart(p, i - 1);
-                if (start != none && c.name(start)) {
-                    root = start;
-                } else if (start != none && c.is(start, "(") && c.is(start + 1, "*") &&
-                           c.name(start + 2)) {
-                    root = start + 2;
-                    through = true;
-                }
-            } else if (c.name(i + 1)) {
-                root = i + 1;
-            } else if (c.is(i + 1, "*") && c.name(i + 2)) {
-                root = i + 2;
-                through = true;
-            }
-            if (root == none) {
-                continue;
-            }
-            through = through || (root > 0 && c.is(root - 1, "*") && unary(p, root - 1));
-            const int d = s.bind[root];
-            if (d < 0 || s.decls[static_cast<std::size_t>(d)].what != declared::object) {
-                continue;
-            }
-            if (!through) {
-                flag(d);
-            }
-            if (through || (!s.decls[static_cast<std::size_t>(d)].array &&
-                            (c.is(root + 1, "[") || c.is(root + 1, "->")))) {
-                pointers.push_back(d);
+        for (int d : h.written(k.a)) {
+            const declaration &v = s.decls[static_cast<std::size_t>(d)];
+            if (v.what == declared::object && (v.filescope || v.isstatic) && !v.isvolatile) {
+                p.irqflag[static_cast<std::size_t>(d)] = true;
             }
         }
-    }
-    std::vector<int> targets;
-    pointees(g, pointers, handler, targets);
-    for (int t : targets) {
-        flag(t);
     }
     // Their reads elsewhere.
     for (std::size_t i = 0; i < c.size(); ++i) {
@@ -678,7 +257,7 @@ void irqflags(program &p) {
         const declaration &v = s.decls[static_cast<std::size_t>(d)];
         const int f = s.function(i);
         if (s.declares[i] != 0 || f < 0 ||
-            (handler[static_cast<std::size_t>(f)] && !outside[static_cast<std::size_t>(f)]) ||
+            (h.handler[static_cast<std::size_t>(f)] && !h.outside[static_cast<std::size_t>(f)]) ||
             (i > 0 && c.is(i - 1, "&") && unary(p, i - 1)) || (v.array && !c.is(i + 1, "["))) {
             continue;
         }
