@@ -188,10 +188,12 @@ struct writtencompile {
     heldoutput messages;
 };
 
-writtencompile startwritten(const compilestep &s) {
+// With `standing`, its messages are shown whatever comes after.
+writtencompile startwritten(const compilestep &s, bool standing) {
     writtencompile w;
-    w.messages = holdoutput(scratchfile(s, "written.txt"));
-    w.job = startcross(gcc, crossargs(s, s.user), w.messages.output);
+    w.messages = holdoutput(scratchfile(s, "written.txt"), standing);
+    w.job = w.messages.straight ? startowncross(gcc, crossargs(s, s.user))
+                                : startcross(gcc, crossargs(s, s.user), w.messages.output);
     return w;
 }
 
@@ -307,8 +309,15 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
 
     // The compile as written beside the preprocessing for the rewrite; the
     // rewritten compile beside the first as soon as its text is made, and
-    // only when the rewrite changes something.
-    writtencompile written = startwritten(s);
+    // only when the rewrite changes something. Where GCC must write its
+    // messages itself to show them as its own, the compile as written
+    // starts once it is known whether a late-call copy may replace them:
+    // with the rewritten compile, so the build takes hardly longer.
+    const bool waitforcalls = showsstraight();
+    writtencompile written;
+    if (!waitforcalls) {
+        written = startwritten(s, false);
+    }
     crossjob pre = startcross(
         gcc, crossargs(s, passarguments(line, "-E", line.source, scratchfile(s, "source.i"))),
         std::string());
@@ -325,6 +334,9 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     latecallcopy late;
     if (preprocessed && program.c.paired && !line.dependencies) {
         late.calls = latecalls(program.c, program.s, program.text);
+    }
+    if (waitforcalls) {
+        written = startwritten(s, late.calls.empty());
     }
     const bool refused = std::any_of(late.calls.begin(), late.calls.end(),
                                      [](const latecall &call) { return call.conflicting; });
