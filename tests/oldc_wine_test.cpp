@@ -80,7 +80,8 @@ TEST(WineOldCases, RomsAndMessagesAreTheLinuxKits) {
 // shows them: on Wine's console (where the stand-in's compiler writes to
 // the terminal, colours what it says and trims a long source line to the
 // width) the same screen, through a pipe the same bytes. A warning with
-// the rewritten compile beside it, and an error.
+// the rewritten compile beside it, an error, and both where a call comes
+// before its definition.
 TEST(WineOldCases, MessagesAreAsPlainGccShowsThem) {
     fs::create_directories(drivec + "/tests");
     const std::string top = makefolder(drivec + "/tests");
@@ -98,6 +99,20 @@ TEST(WineOldCases, MessagesAreAsPlainGccShowsThem) {
                                 "}\n";
     const std::string error =
         longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
+    // Calls before their definitions: the late-call copy may replace the
+    // messages, which are held, and shown when it does not.
+    const std::string latewarning =
+        "int main(void) { return twice(3); }\nint twice(int x) { return 2 * x; }\n";
+    const std::string lateerror = readfile(QF_ROMS "/latecall.c") + "int broken(void) { return }\n";
+    struct messagecase {
+        const std::string &source;
+        bool fails;
+        const char *said;
+    };
+    const messagecase cases[] = {{warning, false, "unused"},
+                                 {error, true, "error"},
+                                 {latewarning, false, "implicit declaration"},
+                                 {lateerror, true, "conflicting types"}};
     const std::vector<std::string> user = {
         "-c", "-O3", "-Wall", "-fdiagnostics-color=auto", "-mthumb-interwork", "main.c"};
     std::vector<std::string> kit = {"C:\\devkitadv\\bin\\gcc.exe"};
@@ -111,8 +126,9 @@ TEST(WineOldCases, MessagesAreAsPlainGccShowsThem) {
     setenv("TERM", "xterm", 1);
     usewine(QF_WINKIT_PREFIX);
     setenv("WINEPATH", windowspath(drivec, tools).c_str(), 1);
-    for (const std::string *source : {&warning, &error}) {
-        writefile(top + "/main.c", *source);
+    for (const messagecase &c : cases) {
+        SCOPED_TRACE(c.said);
+        writefile(top + "/main.c", c.source);
         std::vector<std::string> shown[2];
         std::string piped[2];
         int status[2] = {-1, -1};
@@ -137,11 +153,10 @@ TEST(WineOldCases, MessagesAreAsPlainGccShowsThem) {
             piped[which] = pipe.output;
         }
         EXPECT_EQ(status[1], status[0]);
-        EXPECT_EQ(status[0] != 0, source == &error);
+        EXPECT_EQ(status[0] != 0, c.fails);
         EXPECT_EQ(shown[1], shown[0]) << "on the console";
         EXPECT_EQ(piped[1], piped[0]) << "through a pipe";
-        EXPECT_NE(piped[0].find(source == &error ? "error" : "unused"), std::string::npos)
-            << piped[0];
+        EXPECT_NE(piped[0].find(c.said), std::string::npos) << piped[0];
         // What makes the console differ from a pipe: colours, and the long
         // line trimmed to the console's width.
         std::string rows;
@@ -154,7 +169,7 @@ TEST(WineOldCases, MessagesAreAsPlainGccShowsThem) {
             }
         }
         EXPECT_TRUE(coloured) << rows;
-        if (source == &error) {
+        if (&c.source == &error) {
             EXPECT_EQ(rows.find("int main(void)"), std::string::npos) << rows;
             EXPECT_NE(piped[0].find("int main(void)"), std::string::npos) << piped[0];
         }

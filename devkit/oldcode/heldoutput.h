@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "crossexec.h"
 
@@ -36,6 +37,12 @@ heldoutput holdoutput(const std::string &file, bool standing = false);
 // Waits for the tool started with `held.output`, with what it said in
 // `held.said`; its status, as waitcross gives it.
 int waitheld(crossjob &job, heldoutput &held);
+
+// Shows what the tool said, as passon does. Where showsstraight() and it
+// said something, the tool runs again with these arguments, writing
+// straight to this program's output: the words are the same, and they
+// show as its own.
+void showheld(const char *tool, const std::vector<std::string> &args, const heldoutput &held);
 
 // Releases what holdoutput made.
 void releaseheld(heldoutput &held);

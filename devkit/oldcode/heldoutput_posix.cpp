@@ -90,6 +90,10 @@ int waitheld(crossjob &job, heldoutput &held) {
     return waitcross(job);
 }
 
+void showheld(const char *, const std::vector<std::string> &, const heldoutput &held) {
+    passon(held.said);
+}
+
 void releaseheld(heldoutput &held) {
     for (std::intptr_t *fd : {&held.terminal, &held.toolterminal}) {
         if (*fd >= 0) {

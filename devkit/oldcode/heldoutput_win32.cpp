@@ -34,4 +34,17 @@ int waitheld(crossjob &job, heldoutput &held) {
     return status;
 }
 
+void showheld(const char *tool, const std::vector<std::string> &args, const heldoutput &held) {
+    if (held.straight || held.said.empty() || !showsstraight()) {
+        passon(held.said);
+        return;
+    }
+    crossjob again = startowncross(tool, args);
+    if (!again.started) {
+        passon(held.said);
+        return;
+    }
+    waitcross(again);
+}
+
 void releaseheld(heldoutput &) {}

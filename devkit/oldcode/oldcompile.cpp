@@ -213,7 +213,8 @@ int finishwritten(writtencompile &w) {
 
 struct latecallcopy {
     std::vector<latecall> calls;
-    oldprogram program;  // the copy's text, read
+    oldprogram program;             // the copy's text, read
+    std::vector<std::string> args;  // its compile's
     crossjob job;
     heldoutput messages;
     rewrittencompile rewrite;
@@ -229,8 +230,9 @@ void startlatecopy(const compilestep &s, const oldprogram &source, latecallcopy 
     std::vector<std::string> args = withinput(s.user, s.line, copy, scratchfile(s, "latecalls.o"));
     const auto input = std::find(args.begin(), args.end(), copy);
     args.insert(input, {"-x", "cpp-output"});
+    l.args = crossargs(s, args);
     l.messages = holdoutput(scratchfile(s, "latecalls.txt"));
-    l.job = startcross(gcc, crossargs(s, args), l.messages.output);
+    l.job = startcross(gcc, l.args, l.messages.output);
     l.started = true;
     readold(l.program);
     if (l.program.c.paired && !l.program.r.constructs.empty()) {
@@ -263,7 +265,7 @@ bool finishlatecopy(const compilestep &s, latecallcopy &l) {
                      call.callfile.c_str(), call.callline, call.name.c_str(), where.c_str());
     }
     std::fflush(stderr);
-    passon(l.messages.said);
+    showheld(gcc, l.args, l.messages);
     if (l.rewrite.written) {
         finishrewritten(s, l.program, std::move(l.rewrite));
     }
@@ -358,12 +360,12 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
             removescratch();
             return 0;
         }
-        passon(written.messages.said);
+        showheld(gcc, crossargs(s, s.user), written.messages);
         removescratch();
         return status;
     }
     droplatecopy(late);
-    passon(written.messages.said);
+    showheld(gcc, crossargs(s, s.user), written.messages);
     if (!preprocessed || !program.c.paired) {
         unread(line.source);
     } else if (rewriting) {
