@@ -44,6 +44,10 @@ struct crossjob {
 crossjob startcross(const char *tool, const std::vector<std::string> &args,
                     const std::string &output);
 
+// Starts the tool as startcross does, with this program's standard output
+// and error (and its terminal or console) as its own.
+crossjob startowncross(const char *tool, const std::vector<std::string> &args);
+
 // Starts the tool as startcross does, with its standard input a pipe that
 // feedcross fills: the tool starts up while its input is still being made.
 crossjob startfedcross(const char *tool, const std::vector<std::string> &args,

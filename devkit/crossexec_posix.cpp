@@ -175,6 +175,10 @@ crossjob startcross(const char *tool, const std::vector<std::string> &args,
     return startjob(tool, args, output, false, false);
 }
 
+crossjob startowncross(const char *tool, const std::vector<std::string> &args) {
+    return startjob(tool, args, std::string(), true, false);
+}
+
 crossjob startfedcross(const char *tool, const std::vector<std::string> &args,
                        const std::string &output) {
     return startjob(tool, args, output, false, true);

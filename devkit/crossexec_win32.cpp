@@ -411,6 +411,17 @@ crossjob startcross(const char *tool, const std::vector<std::string> &args,
     return startjob(tool, args, output, false);
 }
 
+crossjob startowncross(const char *tool, const std::vector<std::string> &args) {
+    crossjob job;
+    PROCESS_INFORMATION process;
+    job.status = starttool(tool, args, nullptr, process);
+    if (job.status == 0) {
+        job.started = true;
+        job.process = reinterpret_cast<std::intptr_t>(process.hProcess);
+    }
+    return job;
+}
+
 crossjob startfedcross(const char *tool, const std::vector<std::string> &args,
                        const std::string &output) {
     return startjob(tool, args, output, true);

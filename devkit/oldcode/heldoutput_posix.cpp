@@ -12,7 +12,11 @@
 
 #include "heldoutput.h"
 
-heldoutput holdoutput(const std::string &file) {
+// A terminal made for the tool stands in for this program's: nothing needs
+// to wait for what its messages will be.
+bool showsstraight() { return false; }
+
+heldoutput holdoutput(const std::string &file, bool) {
     heldoutput held;
     held.output = file;
     if (isatty(STDERR_FILENO) == 0) {
@@ -84,6 +88,10 @@ int waitheld(crossjob &job, heldoutput &held) {
     }
     drain(master, held.said, 0);
     return waitcross(job);
+}
+
+void showheld(const char *, const std::vector<std::string> &, const heldoutput &held) {
+    passon(held.said);
 }
 
 void releaseheld(heldoutput &held) {

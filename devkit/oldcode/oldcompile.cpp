@@ -188,10 +188,12 @@ struct writtencompile {
     heldoutput messages;
 };
 
-writtencompile startwritten(const compilestep &s) {
+// With `standing`, its messages are shown whatever comes after.
+writtencompile startwritten(const compilestep &s, bool standing) {
     writtencompile w;
-    w.messages = holdoutput(scratchfile(s, "written.txt"));
-    w.job = startcross(gcc, crossargs(s, s.user), w.messages.output);
+    w.messages = holdoutput(scratchfile(s, "written.txt"), standing);
+    w.job = w.messages.straight ? startowncross(gcc, crossargs(s, s.user))
+                                : startcross(gcc, crossargs(s, s.user), w.messages.output);
     return w;
 }
 
@@ -211,7 +213,8 @@ int finishwritten(writtencompile &w) {
 
 struct latecallcopy {
     std::vector<latecall> calls;
-    oldprogram program;  // the copy's text, read
+    oldprogram program;             // the copy's text, read
+    std::vector<std::string> args;  // its compile's
     crossjob job;
     heldoutput messages;
     rewrittencompile rewrite;
@@ -227,8 +230,9 @@ void startlatecopy(const compilestep &s, const oldprogram &source, latecallcopy 
     std::vector<std::string> args = withinput(s.user, s.line, copy, scratchfile(s, "latecalls.o"));
     const auto input = std::find(args.begin(), args.end(), copy);
     args.insert(input, {"-x", "cpp-output"});
+    l.args = crossargs(s, args);
     l.messages = holdoutput(scratchfile(s, "latecalls.txt"));
-    l.job = startcross(gcc, crossargs(s, args), l.messages.output);
+    l.job = startcross(gcc, l.args, l.messages.output);
     l.started = true;
     readold(l.program);
     if (l.program.c.paired && !l.program.r.constructs.empty()) {
@@ -261,7 +265,7 @@ bool finishlatecopy(const compilestep &s, latecallcopy &l) {
                      call.callfile.c_str(), call.callline, call.name.c_str(), where.c_str());
     }
     std::fflush(stderr);
-    passon(l.messages.said);
+    showheld(gcc, l.args, l.messages);
     if (l.rewrite.written) {
         finishrewritten(s, l.program, std::move(l.rewrite));
     }
@@ -307,8 +311,15 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
 
     // The compile as written beside the preprocessing for the rewrite; the
     // rewritten compile beside the first as soon as its text is made, and
-    // only when the rewrite changes something.
-    writtencompile written = startwritten(s);
+    // only when the rewrite changes something. Where GCC must write its
+    // messages itself to show them as its own, the compile as written
+    // starts once it is known whether a late-call copy may replace them:
+    // with the rewritten compile, so the build takes hardly longer.
+    const bool waitforcalls = showsstraight();
+    writtencompile written;
+    if (!waitforcalls) {
+        written = startwritten(s, false);
+    }
     crossjob pre = startcross(
         gcc, crossargs(s, passarguments(line, "-E", line.source, scratchfile(s, "source.i"))),
         std::string());
@@ -325,6 +336,9 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
     latecallcopy late;
     if (preprocessed && program.c.paired && !line.dependencies) {
         late.calls = latecalls(program.c, program.s, program.text);
+    }
+    if (waitforcalls) {
+        written = startwritten(s, late.calls.empty());
     }
     const bool refused = std::any_of(late.calls.begin(), late.calls.end(),
                                      [](const latecall &call) { return call.conflicting; });
@@ -346,12 +360,12 @@ int compileasold(const std::string &devkit, char separator, const std::vector<st
             removescratch();
             return 0;
         }
-        passon(written.messages.said);
+        showheld(gcc, crossargs(s, s.user), written.messages);
         removescratch();
         return status;
     }
     droplatecopy(late);
-    passon(written.messages.said);
+    showheld(gcc, crossargs(s, s.user), written.messages);
     if (!preprocessed || !program.c.paired) {
         unread(line.source);
     } else if (rewriting) {
