@@ -44,7 +44,9 @@ launch() {
   export QF_TERMINAL=$work/terminal
   rm -rf "$QF_TERMINAL"
   mkdir "$QF_TERMINAL"
-  PATH=$1 "$gio" launch "$entry" "$2" || fail "gio launch failed"
+  # GLib keeps a cache of its own under HOME: here, in the work folder.
+  HOME=$work/home XDG_CACHE_HOME=$work/home/.cache PATH=$1 "$gio" launch "$entry" "$2" ||
+    fail "gio launch failed"
   for _ in $(seq 600); do
     [ ! -s "$QF_TERMINAL/status" ] || return 0
     sleep 0.1
