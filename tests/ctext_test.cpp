@@ -21,7 +21,7 @@ std::size_t find(const ctext &c, const std::string &what, int n = 0) {
         }
     }
     ADD_FAILURE() << "no token " << what;
-    return none;
+    return notoken;
 }
 
 TEST(CText, TokensCarryTheLinesAndFilesOfTheMarkers) {
@@ -46,9 +46,9 @@ TEST(CText, TokensCarryTheLinesAndFilesOfTheMarkers) {
     EXPECT_EQ(c.tokens[find(c, "L'y'")].what, kind::literal);
     EXPECT_EQ(c.tokens[find(c, "0x1fULL")].what, kind::number);
     EXPECT_EQ(c.tokens[find(c, "1.5e+3")].what, kind::number);
-    EXPECT_NE(find(c, "->"), none);
-    EXPECT_NE(find(c, "<<="), none);
-    EXPECT_NE(find(c, "..."), none);
+    EXPECT_NE(find(c, "->"), notoken);
+    EXPECT_NE(find(c, "<<="), notoken);
+    EXPECT_NE(find(c, "..."), notoken);
     const std::size_t end = find(c, "end");
     EXPECT_EQ(c.tokens[end].file, 1);
     EXPECT_EQ(c.tokens[end].line, 5) << "after the marker's line 4 and a comment line";
@@ -136,7 +136,7 @@ TEST(CScope, NamesMeanTheirDeclarationByScope) {
     // Both declarations of p are one.
     EXPECT_EQ(declof(find(c, "p")), declof(find(c, "p", 1)));
     EXPECT_TRUE(s.decls[static_cast<std::size_t>(declof(find(c, "p")))].pointer);
-    EXPECT_NE(s.decls[static_cast<std::size_t>(declof(find(c, "p")))].init, none);
+    EXPECT_NE(s.decls[static_cast<std::size_t>(declof(find(c, "p")))].init, notoken);
     const int global = declof(find(c, "n", 0));
     EXPECT_TRUE(s.decls[static_cast<std::size_t>(global)].filescope);
     EXPECT_EQ(declof(find(c, "n", 1)), -1) << "a member";

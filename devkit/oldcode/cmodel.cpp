@@ -293,7 +293,7 @@ struct reader {
                 std::size_t after = decl.first;
                 const int base =
                     decl.first == decl.name ? plainint() : specifiers(decl.first, after, isextern);
-                std::size_t name = none;
+                std::size_t name = notoken;
                 std::size_t next = 0;
                 type = declarator(decl.declarator, base, name, next);
                 if (name != decl.name) {
@@ -424,10 +424,10 @@ struct reader {
         bool isextern = false;
         std::size_t after = 0;
         const int base = specifiers(open + 1, after, isextern);
-        std::size_t name = none;
+        std::size_t name = notoken;
         std::size_t next = 0;
         const int type = declarator(after, base, name, next);
-        return name == none && next == close ? type : -1;
+        return name == notoken && next == close ? type : -1;
     }
 
     // The declarator at token i for the base type: its type; `name` the
@@ -455,7 +455,7 @@ struct reader {
                 break;
             }
         }
-        std::size_t inner = none;
+        std::size_t inner = notoken;
         if (c.is(i, "(") && !c.is(i + 1, ")") && !typestart(c, s, i + 1) &&
             !(c.word(i + 1) && storageword(c.at(i + 1)))) {
             inner = i + 1;
@@ -495,7 +495,7 @@ struct reader {
             i = c.match[i + 1] + 1;
         }
         next = i;
-        if (inner != none) {
+        if (inner != notoken) {
             std::size_t innernext = 0;
             type = declarator(inner, type, name, innernext);
             if (!c.is(innernext, ")") || c.match[innernext] + 1 != inner) {
@@ -540,16 +540,16 @@ struct reader {
         // after it (a pointer to a struct defined later).
         auto found = tags.find(tag);
         if (found != tags.end()) {
-            std::size_t body = none;
+            std::size_t body = notoken;
             for (std::size_t b : found->second) {
-                if (b < i || body == none) {
+                if (b < i || body == notoken) {
                     body = b;
                 }
                 if (b > i) {
                     break;
                 }
             }
-            if (body != none && enumkeyword(body) == isenum) {
+            if (body != notoken && enumkeyword(body) == isenum) {
                 return isenum ? enumbody(body) : recordbody(body, isunion, false);
             }
         }
@@ -704,7 +704,7 @@ struct reader {
             }
             std::size_t k = after;
             while (k < close) {
-                std::size_t name = none;
+                std::size_t name = notoken;
                 std::size_t next = k;
                 int mtype = declarator(k, base, name, next);
                 int width = -1;
@@ -725,7 +725,7 @@ struct reader {
                     complete = false;
                     break;
                 }
-                members.push_back({name == none ? std::string_view() : c.at(name), mtype, -1});
+                members.push_back({name == notoken ? std::string_view() : c.at(name), mtype, -1});
                 widths.push_back(width);
                 k = next;
                 if (c.is(k, ",")) {
@@ -941,7 +941,7 @@ struct parser {
         return -1;
     }
     int node(nodekind what, std::size_t first, int a = -1, int b = -1, int cc = -1,
-             std::size_t op = none) {
+             std::size_t op = notoken) {
         cnode n;
         n.what = what;
         n.first = first;
@@ -1095,7 +1095,7 @@ struct parser {
         if (punct("(") && (typestart(c, r.s, pos + 1) || c.is(pos + 1, "__attribute__"))) {
             const std::size_t first = pos;
             const std::size_t close = c.match[pos];
-            if (close == none || close >= end) {
+            if (close == notoken || close >= end) {
                 return fail();
             }
             const int type = r.typename_(pos);
@@ -1159,7 +1159,7 @@ struct parser {
             ++pos;
             if (punct("(") && typestart(c, r.s, pos + 1)) {
                 const std::size_t close = c.match[pos];
-                if (close == none || close >= end) {
+                if (close == notoken || close >= end) {
                     return fail();
                 }
                 const int type = r.typename_(pos);
@@ -1205,7 +1205,7 @@ struct parser {
             if (punct("[")) {
                 const std::size_t open = pos;
                 const std::size_t close = c.match[pos];
-                if (close == none || close >= end) {
+                if (close == notoken || close >= end) {
                     return fail();
                 }
                 parser inner{r, c, pos + 1, close, depth};
@@ -1226,7 +1226,7 @@ struct parser {
             } else if (punct("(")) {
                 const std::size_t open = pos;
                 const std::size_t close = c.match[pos];
-                if (close == none || close >= end) {
+                if (close == notoken || close >= end) {
                     return fail();
                 }
                 std::vector<int> arguments;
@@ -1398,7 +1398,7 @@ struct parser {
         }
         if (punct("(")) {
             const std::size_t close = c.match[pos];
-            if (close == none || close >= end) {
+            if (close == notoken || close >= end) {
                 return fail();
             }
             if (c.is(pos + 1, "{") && c.match[pos + 1] + 1 == close) {
@@ -1424,7 +1424,7 @@ struct parser {
         }
         const std::size_t first = pos;
         const std::size_t close = c.match[pos];
-        if (close == none || close >= end) {
+        if (close == notoken || close >= end) {
             return fail();
         }
         const reader::deeper level(depth);
@@ -1615,7 +1615,7 @@ std::size_t reader::statement(std::size_t i, std::size_t end) {
         // Jumps, assembly and declarations: the declarations' initialisers
         // are read with the declarations.
         const std::size_t last = statementlast(c, i);
-        if (last != none && last < end) {
+        if (last != notoken && last < end) {
             return last + 1;
         }
         return semicolon(i) + 1;
@@ -2126,7 +2126,7 @@ struct analysis {
                 if (en.what == nodekind::designated) {
                     // .m = v (or `m: v`): the member by name; deeper designators
                     // leave the record's members unknown.
-                    std::size_t name = none;
+                    std::size_t name = notoken;
                     if (c.is(en.first, ".") && !c.is(en.first + 2, ".") &&
                         !c.is(en.first + 2, "[")) {
                         name = en.first + 1;
@@ -2134,7 +2134,7 @@ struct analysis {
                         name = en.first;
                     }
                     next = r.members.size();
-                    for (std::size_t q = 0; name != none && q < r.members.size(); ++q) {
+                    for (std::size_t q = 0; name != notoken && q < r.members.size(); ++q) {
                         if (r.members[q].name == c.at(name)) {
                             next = q;
                         }
@@ -2373,7 +2373,7 @@ struct analysis {
             for (int p : f.parameters) {
                 int use = p;
                 const declaration &pd = s.decls[static_cast<std::size_t>(p)];
-                if (f.body != none && pd.first == pd.name) {
+                if (f.body != notoken && pd.first == pd.name) {
                     for (std::size_t i = pd.name + 1; i < f.body; ++i) {
                         if (s.declares[i] != 0 && c.at(i) == c.at(pd.name) && s.bind[i] >= 0) {
                             use = s.bind[i];
@@ -2742,14 +2742,14 @@ struct holding {
             if (t.what == typekind::record) {
                 const crecord &r = m.records[static_cast<std::size_t>(t.record)];
                 if (en.what == nodekind::designated) {
-                    std::size_t name = none;
+                    std::size_t name = notoken;
                     if (m.c->is(en.first, ".")) {
                         name = en.first + 1;
                     } else if (m.c->name(en.first) && m.c->is(en.first + 1, ":")) {
                         name = en.first;
                     }
                     next = r.members.size();
-                    for (std::size_t q = 0; name != none && q < r.members.size(); ++q) {
+                    for (std::size_t q = 0; name != notoken && q < r.members.size(); ++q) {
                         if (r.members[q].name == m.c->at(name)) {
                             next = q;
                         }
@@ -2829,7 +2829,7 @@ int definitionof(const cmodel &m, int d) {
         return d;
     }
     const declaration &x = m.s->decls[static_cast<std::size_t>(d)];
-    if (x.what != declared::function || x.body != none || x.parameter) {
+    if (x.what != declared::function || x.body != notoken || x.parameter) {
         return d;
     }
     const auto f = m.definitions.find(m.c->at(x.name));
@@ -2916,7 +2916,7 @@ cmodel readmodel(const ctext &c, const cscope &s) {
     reader r{m, c, s, {}, {}, {}, std::vector<std::uint8_t>(nd, 0), {}, 0};
     // Each tag's bodies: `struct|union|enum [attributes] tag [attributes] {`.
     auto attributes = [&c](std::size_t at) {
-        while (at >= 2 && c.is(at, ")") && c.match[at] != none && c.match[at] >= 2 &&
+        while (at >= 2 && c.is(at, ")") && c.match[at] != notoken && c.match[at] >= 2 &&
                (c.is(c.match[at] - 1, "__attribute__") || c.is(c.match[at] - 1, "__attribute"))) {
             at = c.match[at] - 2;
         }
@@ -2944,7 +2944,7 @@ cmodel readmodel(const ctext &c, const cscope &s) {
     }
     for (std::size_t d = 0; d < nd; ++d) {
         const declaration &decl = s.decls[d];
-        if (decl.init != none && decl.what == declared::object) {
+        if (decl.init != notoken && decl.what == declared::object) {
             const int n = r.parse(decl.init, decl.initend, true);
             m.initialisers[d] = n;
             if (n >= 0) {

@@ -100,7 +100,7 @@ struct cnode {
     nodekind what = nodekind::unknown;
     std::size_t first = 0;  // its tokens [first, last]
     std::size_t last = 0;
-    std::size_t op = none;  // its operator's token (a member's name is op + 1)
+    std::size_t op = notoken;  // its operator's token (a member's name is op + 1)
     int a = -1;
     int b = -1;     // a member's: the record it is found in, -1 when not known
     int c = -1;     // a member's: its index there

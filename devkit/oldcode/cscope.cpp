@@ -83,14 +83,14 @@ struct walker {
         if (d.filescope && before >= 0 && s.decls[static_cast<std::size_t>(before)].filescope &&
             scopes.size() == 1) {
             s.bind[d.name] = before;
-            if (d.init != none || d.body != none) {
+            if (d.init != notoken || d.body != notoken) {
                 // The definition: its initialiser and body describe the object.
                 declaration &first = s.decls[static_cast<std::size_t>(before)];
-                if (d.init != none) {
+                if (d.init != notoken) {
                     first.init = d.init;
                     first.initend = d.initend;
                 }
-                if (d.body != none) {
+                if (d.body != notoken) {
                     first.body = d.body;
                     first.parameters = d.parameters;
                 }
@@ -228,8 +228,8 @@ struct walker {
     }
 
     struct specifiers {
-        std::size_t end = none;  // the first token after them
-        bool any = false;        // a type or storage word, or a typedef name
+        std::size_t end = notoken;  // the first token after them
+        bool any = false;           // a type or storage word, or a typedef name
         bool istypedef = false;
         bool isstatic = false;
         bool isvolatile = false;
@@ -284,8 +284,8 @@ struct walker {
     }
 
     struct declarator {
-        std::size_t name = none;
-        std::size_t end = none;  // the first token after it
+        std::size_t name = notoken;
+        std::size_t end = notoken;  // the first token after it
         bool function = false;
         bool pointer = false;
         bool array = false;
@@ -367,7 +367,7 @@ struct walker {
         d.name = name;
         d.first = first;
         d.declarator = name;
-        d.init = d.initend = d.body = none;
+        d.init = d.initend = d.body = notoken;
         d.what = what;
         d.filescope = filescope;
         return d;
@@ -389,7 +389,7 @@ struct walker {
             specifiers sp = readspecifiers(j, false);
             if (sp.any) {
                 declarator d = readdeclarator(sp.end);
-                if (d.name != none) {
+                if (d.name != notoken) {
                     declaration p = makedecl(
                         d.name, j, d.function ? declared::function : declared::object, false);
                     p.parameter = true;
@@ -431,7 +431,7 @@ struct walker {
             }
             const std::size_t from = i;
             declarator d = readdeclarator(i);
-            if (d.end == i && d.name == none) {
+            if (d.end == i && d.name == notoken) {
                 return skip(i);
             }
             i = d.end;
@@ -454,7 +454,7 @@ struct walker {
             decl.elementpointer = d.elementpointer;
             // A function definition: its body (after old-style parameter
             // declarations, if any).
-            if (d.function && !sp.istypedef && filescope && d.name != none) {
+            if (d.function && !sp.istypedef && filescope && d.name != notoken) {
                 // Old-style parameter declarations may stand before the body.
                 std::size_t k = i;
                 while (typestart(c, s, k) || c.is(k, "register")) {
@@ -465,7 +465,7 @@ struct walker {
                 }
                 if (c.is(k, "{")) {
                     decl.body = k;
-                    const int id = d.name != none ? declare(decl) : -1;
+                    const int id = d.name != notoken ? declare(decl) : -1;
                     enter();
                     redeclare(d.parameters);
                     // Old-style declarations of the parameters.
@@ -486,12 +486,12 @@ struct walker {
                 const std::size_t end = assignmentend(c, i + 1);
                 decl.init = i + 1;
                 decl.initend = end;
-                if (d.name != none) {
+                if (d.name != notoken) {
                     declare(decl);  // visible in its own initialiser
                 }
                 expression(i + 1, end);
                 i = end;
-            } else if (d.name != none) {
+            } else if (d.name != notoken) {
                 declare(decl);
             }
             if (c.is(i, ":")) {  // a bit-field's width

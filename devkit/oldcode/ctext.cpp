@@ -154,7 +154,7 @@ ctext readc(std::string_view s) {
     }
 
     // Every bracket with its partner.
-    c.match.assign(c.tokens.size(), none);
+    c.match.assign(c.tokens.size(), notoken);
     std::vector<std::size_t> open;
     c.paired = true;
     for (std::size_t t = 0; t < c.tokens.size() && c.paired; ++t) {
@@ -423,20 +423,20 @@ std::size_t statementlast(const ctext &c, std::size_t i) {
         }
         if (w == "if" || w == "while" || w == "for" || w == "switch") {
             if (!c.is(i + 1, "(")) {
-                return none;
+                return notoken;
             }
             const std::size_t body = c.match[i + 1] + 1;
             const std::size_t last = statementlast(c, body);
-            if (w == "if" && last != none && c.is(last + 1, "else")) {
+            if (w == "if" && last != notoken && c.is(last + 1, "else")) {
                 return statementlast(c, last + 2);
             }
             return last;
         }
         if (w == "do") {
             const std::size_t last = statementlast(c, i + 1);
-            if (last == none || !c.is(last + 1, "while") || !c.is(last + 2, "(") ||
+            if (last == notoken || !c.is(last + 1, "while") || !c.is(last + 2, "(") ||
                 !c.is(c.match[last + 2] + 1, ";")) {
-                return none;
+                return notoken;
             }
             return c.match[last + 2] + 1;
         }
@@ -452,7 +452,7 @@ std::size_t statementlast(const ctext &c, std::size_t i) {
                     j = c.match[j];
                 }
                 if (c.is(j, ";") || c.is(j, "{") || c.is(j, "}")) {
-                    return none;
+                    return notoken;
                 }
                 ++j;
             }
@@ -465,15 +465,15 @@ std::size_t statementlast(const ctext &c, std::size_t i) {
                 return j;
             }
             if (c.is(j, "}")) {
-                return none;
+                return notoken;
             }
             if (c.is(j, "(") || c.is(j, "[") || c.is(j, "{")) {
                 j = c.match[j];
             }
         }
-        return none;
+        return notoken;
     }
-    return none;
+    return notoken;
 }
 
 std::size_t assignmentend(const ctext &c, std::size_t i) {

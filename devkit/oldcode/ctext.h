@@ -20,7 +20,7 @@ struct token {
     kind what;
 };
 
-constexpr std::size_t none = static_cast<std::size_t>(-1);
+constexpr std::size_t notoken = static_cast<std::size_t>(-1);
 
 struct ctext {
     std::string_view text;

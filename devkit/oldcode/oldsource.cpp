@@ -14,7 +14,7 @@ void readold(oldprogram &p) {
     if (!p.c.paired) {
         return;
     }
-    program pass{p.c, p.s, p.r, {}};
+    passview pass{p.c, p.s, p.r, {}};
     irqflags(pass);
     accesses(pass);
     sramaccesses(pass);

@@ -44,7 +44,7 @@ bool plaincast(const ctext &c, std::size_t i, bool &isvolatile) {
 }
 
 // Makes what the cast at token i points to volatile, for the access.
-void volatilecast(program &p, int owner, std::size_t i) {
+void volatilecast(passview &p, int owner, std::size_t i) {
     const ctext &c = p.c;
     const std::size_t close = c.match[i];
     bool already = false;
@@ -80,7 +80,7 @@ int castof(const cmodel &m, int n) {
 
 }  // namespace
 
-void accesses(program &p) {
+void accesses(passview &p) {
     const ctext &c = p.c;
     if (!c.paired) {
         return;

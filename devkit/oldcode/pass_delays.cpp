@@ -30,20 +30,20 @@ bool assignmentoperator(std::string_view t) {
 }
 
 struct loop {
-    std::size_t first;        // for, while or do
-    std::size_t last;         // its last token
-    std::size_t init = none;  // a for's first clause [init, initend)
-    std::size_t initend = none;
-    std::size_t cond = none;  // the condition [cond, condend)
-    std::size_t condend = none;
-    std::size_t step = none;  // a for's third clause [step, stepend)
-    std::size_t stepend = none;
-    std::size_t body = none;  // the body [body, bodylast]
-    std::size_t bodylast = none;
+    std::size_t first;           // for, while or do
+    std::size_t last;            // its last token
+    std::size_t init = notoken;  // a for's first clause [init, initend)
+    std::size_t initend = notoken;
+    std::size_t cond = notoken;  // the condition [cond, condend)
+    std::size_t condend = notoken;
+    std::size_t step = notoken;  // a for's third clause [step, stepend)
+    std::size_t stepend = notoken;
+    std::size_t body = notoken;  // the body [body, bodylast]
+    std::size_t bodylast = notoken;
 };
 
 struct delays {
-    program &p;
+    passview &p;
     const ctext &c;
     const cscope &s;
     std::vector<std::vector<std::size_t>> uses;  // per declaration, the tokens naming it
@@ -156,19 +156,20 @@ struct delays {
 
     bool isdelay(const loop &l) const {
         long long value = 0;
-        if (l.cond == none || l.cond >= l.condend || constantvalue(c, l.cond, l.condend, value)) {
+        if (l.cond == notoken || l.cond >= l.condend ||
+            constantvalue(c, l.cond, l.condend, value)) {
             return false;  // for ever, or never again
         }
-        if (!unseen(l.cond, l.condend) || (l.step != none && !unseen(l.step, l.stepend)) ||
+        if (!unseen(l.cond, l.condend) || (l.step != notoken && !unseen(l.step, l.stepend)) ||
             !unseen(l.body, l.bodylast + 1)) {
             return false;
         }
         std::vector<int> written;
-        if (l.init != none) {
+        if (l.init != notoken) {
             assigned(l.init, l.initend, written);
         }
         assigned(l.cond, l.condend, written);
-        if (l.step != none) {
+        if (l.step != notoken) {
             assigned(l.step, l.stepend, written);
         }
         assigned(l.body, l.bodylast + 1, written);
@@ -200,7 +201,7 @@ struct delays {
 
 }  // namespace
 
-void delayloops(program &p) {
+void delayloops(passview &p) {
     const ctext &c = p.c;
     const cscope &s = p.s;
     if (!c.paired) {
@@ -216,7 +217,7 @@ void delayloops(program &p) {
         if (c.is(i, "for") && c.is(i + 1, "(") && s.bind[i + 2] >= 0 && c.is(i + 3, "=")) {
             const std::size_t end = assignmentend(c, i + 4);
             const std::size_t last = statementlast(c, c.match[i + 1] + 1);
-            if (c.is(end, ";") && last != none && !w.names(s.bind[i + 2], i + 4, end)) {
+            if (c.is(end, ";") && last != notoken && !w.names(s.bind[i + 2], i + 4, end)) {
                 w.reset[static_cast<std::size_t>(s.bind[i + 2])].emplace_back(end + 1, last);
             }
         }
@@ -227,11 +228,11 @@ void delayloops(program &p) {
         if (!c.word(i) || s.function(i) < 0) {
             continue;
         }
-        loop l{i, none};
+        loop l{i, notoken};
         if (word == "do") {
             l.body = i + 1;
             l.bodylast = statementlast(c, i + 1);
-            if (l.bodylast == none || !c.is(l.bodylast + 1, "while") ||
+            if (l.bodylast == notoken || !c.is(l.bodylast + 1, "while") ||
                 !c.is(l.bodylast + 2, "(")) {
                 continue;
             }
@@ -269,7 +270,7 @@ void delayloops(program &p) {
             }
             l.body = close + 1;
             l.bodylast = statementlast(c, l.body);
-            if (l.bodylast == none) {
+            if (l.bodylast == notoken) {
                 continue;
             }
             l.last = l.bodylast;

@@ -30,7 +30,7 @@ bool definedhere(const ctext &c, std::size_t i) {
 
 }  // namespace
 
-void inlines(program &p) {
+void inlines(passview &p) {
     const ctext &c = p.c;
     const cscope &s = p.s;
     // How many definitions each function name has: with a body, or made by
@@ -43,10 +43,10 @@ void inlines(program &p) {
             continue;
         }
         bool alias = false;
-        for (std::size_t i = d.name; d.body == none && i < c.size() && !c.is(i, ";"); ++i) {
+        for (std::size_t i = d.name; d.body == notoken && i < c.size() && !c.is(i, ";"); ++i) {
             alias = alias || c.is(i, "alias") || c.is(i, "__alias__");
         }
-        if (d.body != none && definedhere(c, d.name)) {
+        if (d.body != notoken && definedhere(c, d.name)) {
             ++definitions[c.at(d.name)];
             written.push_back(static_cast<std::size_t>(&d - s.decls.data()));
         } else if (alias) {
@@ -58,7 +58,7 @@ void inlines(program &p) {
         if (c.tokens[d.name].file != 1 || definitions[c.at(d.name)] != 1) {
             continue;
         }
-        std::size_t keyword = none;
+        std::size_t keyword = notoken;
         bool inlined = false;
         bool gnu = false;
         for (std::size_t i = d.first; i < d.name; ++i) {
@@ -67,7 +67,7 @@ void inlines(program &p) {
             inlined = inlined || w == "inline" || w == "__inline" || w == "__inline__";
             gnu = gnu || w == "gnu_inline" || w == "__gnu_inline__";
         }
-        if (keyword != none && inlined && !gnu) {
+        if (keyword != notoken && inlined && !gnu) {
             const int owner = p.r.add(construct::inlined, d.name, d.name);
             p.r.replace(owner, keyword, keyword + 1, {literal("")});
         }

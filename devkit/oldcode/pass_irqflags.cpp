@@ -68,7 +68,7 @@ int rootname(const cmodel &m, int n) {
 }
 
 struct handlers {
-    const program &p;
+    const passview &p;
     const cmodel &m;
     std::vector<std::vector<int>> calls;  // per definition: what it calls
     std::vector<bool> handler;            // per declaration: a handler reaches it
@@ -76,7 +76,7 @@ struct handlers {
 
     const declaration &decl(int d) const { return p.s.decls[static_cast<std::size_t>(d)]; }
     bool defined(int d) const {
-        return decl(d).what == declared::function && !decl(d).parameter && decl(d).body != none;
+        return decl(d).what == declared::function && !decl(d).parameter && decl(d).body != notoken;
     }
     bool live(std::size_t n) const { return m.live[n] != 0 && evaluated(m, static_cast<int>(n)); }
     int in(std::size_t n) const { return p.s.function(m.nodes[n].first); }
@@ -221,7 +221,7 @@ struct handlers {
 
 }  // namespace
 
-void irqflags(program &p) {
+void irqflags(passview &p) {
     const ctext &c = p.c;
     const cscope &s = p.s;
     p.irqflag.assign(s.decls.size(), false);

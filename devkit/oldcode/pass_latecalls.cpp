@@ -133,7 +133,7 @@ bool conflicting(const ctext &c, const cscope &s, std::size_t start, std::size_t
             return true;
         }
     }
-    if (close == none || (c.is(name + 2, "void") && name + 3 == close)) {
+    if (close == notoken || (c.is(name + 2, "void") && name + 3 == close)) {
         return false;
     }
     // Each parameter, its name left out.
@@ -243,7 +243,7 @@ std::vector<latecall> latecalls(const ctext &c, const cscope &s, const std::stri
                          c.tokens[first].line, named(c.tokens[i]), c.tokens[i].line, at, head.line,
                          c.files[static_cast<std::size_t>(head.file)],
                          regionflags(preprocessed, at),
-                         conflicting(c, s, start[i], i, oldstyle ? none : close)});
+                         conflicting(c, s, start[i], i, oldstyle ? notoken : close)});
     }
     return calls;
 }

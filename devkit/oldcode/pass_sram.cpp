@@ -40,7 +40,7 @@ bool compoundoperator(std::string_view t) {
 
 const char *sramhelpers() { return helpers; }
 
-void sramaccesses(program &p) {
+void sramaccesses(passview &p) {
     const ctext &c = p.c;
     if (!c.paired) {
         return;

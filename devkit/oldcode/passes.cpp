@@ -8,7 +8,7 @@ bool hardwareaddress(std::uint32_t address) { return region(address) != memory::
 
 bool sramaddress(std::uint32_t address) { return region(address) == memory::sram; }
 
-bool typename_(const program &p, std::size_t i) {
+bool typename_(const passview &p, std::size_t i) {
     return p.c.is(i, "(") && typestart(p.c, p.s, i + 1);
 }
 
@@ -22,7 +22,7 @@ bool postfixfollows(const ctext &c, std::size_t i) {
 
 // Whether the cast `( ... )` at token i is to a pointer type: a '*' in it,
 // or a typedef name of a pointer type.
-bool pointercast(const program &p, std::size_t i) {
+bool pointercast(const passview &p, std::size_t i) {
     const ctext &c = p.c;
     const std::size_t close = c.match[i];
     for (std::size_t j = i + 1; j < close; ++j) {
@@ -41,7 +41,7 @@ bool pointercast(const program &p, std::size_t i) {
 // the stack stays small.
 const int deepest = 64;
 
-bool addressat(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+bool addressat(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end,
                int depth) {
     const ctext &c = p.c;
     if (depth > deepest) {
@@ -82,7 +82,7 @@ bool addressat(const program &p, std::size_t i, std::uint32_t &address, std::siz
     return true;
 }
 
-bool pointerat(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+bool pointerat(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end,
                std::size_t &cast, int depth) {
     const ctext &c = p.c;
     if (depth > deepest) {
@@ -111,16 +111,16 @@ bool pointerat(const program &p, std::size_t i, std::uint32_t &address, std::siz
 
 }  // namespace
 
-bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end) {
+bool constantaddress(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end) {
     return addressat(p, i, address, end, 0);
 }
 
-bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+bool constantpointer(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end,
                      std::size_t &cast) {
     return pointerat(p, i, address, end, cast, 0);
 }
 
-bool unary(const program &p, std::size_t i) {
+bool unary(const passview &p, std::size_t i) {
     const ctext &c = p.c;
     if (i == 0) {
         return true;
@@ -138,7 +138,7 @@ bool unary(const program &p, std::size_t i) {
     }
     if (c.is(b, ")")) {
         const std::size_t open = c.match[b];
-        if (open == none) {
+        if (open == notoken) {
             return false;
         }
         return typename_(p, open) ||
@@ -152,17 +152,17 @@ bool unary(const program &p, std::size_t i) {
     return true;
 }
 
-std::size_t postfixstart(const program &p, std::size_t last) {
+std::size_t postfixstart(const passview &p, std::size_t last) {
     const ctext &c = p.c;
     std::size_t i = last;
     for (;;) {
         // Token i ends a primary or postfix expression; find where it starts.
-        std::size_t start = none;
+        std::size_t start = notoken;
         if (c.word(i) || c.number(i) || c.tokens[i].what == kind::literal) {
             start = i;
         } else if (c.is(i, "]") || c.is(i, ")")) {
             const std::size_t open = c.match[i];
-            if (open == none || open == 0) {
+            if (open == notoken || open == 0) {
                 return open;
             }
             // A call or an index continues with what it applies to; a
@@ -174,7 +174,7 @@ std::size_t postfixstart(const program &p, std::size_t last) {
             }
             start = open;
         } else {
-            return none;
+            return notoken;
         }
         if (start >= 2 && (c.is(start - 1, ".") || c.is(start - 1, "->"))) {
             i = start - 2;
@@ -184,9 +184,9 @@ std::size_t postfixstart(const program &p, std::size_t last) {
     }
 }
 
-bool unevaluated(const program &p, std::size_t i) { return p.s.unevaluated[i] != 0; }
+bool unevaluated(const passview &p, std::size_t i) { return p.s.unevaluated[i] != 0; }
 
-const cmodel &modelof(program &p) {
+const cmodel &modelof(passview &p) {
     if (p.model == nullptr) {
         p.model = std::make_shared<const cmodel>(readmodel(p.c, p.s));
     }
@@ -224,7 +224,7 @@ int pointerof(const cmodel &m, int n) {
 
 }  // namespace
 
-std::vector<fixedaccess> fixedaccesses(program &p) {
+std::vector<fixedaccess> fixedaccesses(passview &p) {
     std::vector<fixedaccess> found;
     if (!p.c.paired) {
         return found;
@@ -272,7 +272,7 @@ std::vector<fixedaccess> fixedaccesses(program &p) {
     return found;
 }
 
-void replacekeepinglines(program &p, int owner, std::size_t first, std::size_t last,
+void replacekeepinglines(passview &p, int owner, std::size_t first, std::size_t last,
                          std::vector<piece> pieces) {
     const ctext &c = p.c;
     // The text after tokens [from, to), up to the token after each.
@@ -290,7 +290,7 @@ void replacekeepinglines(program &p, int owner, std::size_t first, std::size_t l
     std::vector<piece> kept;
     std::size_t cursor = first;  // the gaps after the tokens before it are written
     for (piece &q : pieces) {
-        if (q.first != none && q.first >= cursor && q.first < q.last) {
+        if (q.first != notoken && q.first >= cursor && q.first < q.last) {
             const std::string before = gaps(cursor, q.first);
             if (!before.empty()) {
                 kept.push_back(literal(before));

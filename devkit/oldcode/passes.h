@@ -14,7 +14,9 @@
 #include "ctext.h"
 #include "rewrite.h"
 
-struct program {
+// What every pass sees of one preprocessed text: its tokens and scopes, the
+// rewrite the passes add their constructs to, and what they share.
+struct passview {
     const ctext &c;
     const cscope &s;
     rewrite &r;
@@ -25,7 +27,7 @@ struct program {
     std::shared_ptr<const cmodel> model = nullptr;
 };
 
-const cmodel &modelof(program &p);
+const cmodel &modelof(passview &p);
 
 // A load or store of memory at a fixed address in I/O or SRAM, as the model
 // reads the text: the outermost lvalue that is accessed (`*P`, `P[i]`,
@@ -42,12 +44,12 @@ struct fixedaccess {
     memory where;
     bool isvolatile;  // volatile as written
 };
-std::vector<fixedaccess> fixedaccesses(program &p);
+std::vector<fixedaccess> fixedaccesses(passview &p);
 
 // Tokens [first, last) replaced by the pieces, with the text between the
 // tokens that no piece repeats (line ends, comments, line markers) kept in
 // place: every token that a piece repeats stays on its line.
-void replacekeepinglines(program &p, int owner, std::size_t first, std::size_t last,
+void replacekeepinglines(passview &p, int owner, std::size_t first, std::size_t last,
                          std::vector<piece> pieces);
 
 // Where a load or store must happen as written: the I/O registers (mGBA's
@@ -59,39 +61,39 @@ bool sramaddress(std::uint32_t address);
 // Whether the group `( ... )` at token i is a type name: a cast's, or
 // sizeof's. Its first word names a type: a type keyword, a qualifier,
 // struct/union/enum or a typedef name.
-bool typename_(const program &p, std::size_t i);
+bool typename_(const passview &p, std::size_t i);
 
 // The constant address that the operand at token i gives, and the token
 // after it: a number, a constant expression in parentheses, a cast of
 // either, a constant pointer of that kind plus any offset in parentheses
 // (`(0x4000000 + offset)`, `((u8 *)0x0E000000 + 0x60)`). Only the base
 // counts: an offset does not leave the memory it starts in.
-bool constantaddress(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end);
+bool constantaddress(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end);
 
 // A pointer to constant memory: the tokens [first, end) at token i, a cast
 // of a constant address to a pointer type or such a pointer in parentheses
 // (with an offset added). `cast` receives the '(' of the cast that makes the
 // pointer, or none for a cast made in parentheses of its own.
-bool constantpointer(const program &p, std::size_t i, std::uint32_t &address, std::size_t &end,
+bool constantpointer(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end,
                      std::size_t &cast);
 
 // Whether the '*', '&', '+', '-' at token i is a unary operator.
-bool unary(const program &p, std::size_t i);
+bool unary(const passview &p, std::size_t i);
 
 // The first token of the postfix expression that ends at token `last`
 // (`a.b[2]->c` from `c` back to `a`), or none.
-std::size_t postfixstart(const program &p, std::size_t last);
+std::size_t postfixstart(const passview &p, std::size_t last);
 
 // Whether token i's expression is only looked at for its type or address:
 // inside sizeof, typeof, _Alignof, or after a unary '&'.
-bool unevaluated(const program &p, std::size_t i);
+bool unevaluated(const passview &p, std::size_t i);
 
 // The helpers that SRAM accesses call, for the rewritten text's prologue.
 const char *sramhelpers();
 
 // The passes, in the order they run.
-void irqflags(program &p);
-void accesses(program &p);
-void sramaccesses(program &p);
-void delayloops(program &p);
-void inlines(program &p);
+void irqflags(passview &p);
+void accesses(passview &p);
+void sramaccesses(passview &p);
+void delayloops(passview &p);
+void inlines(passview &p);

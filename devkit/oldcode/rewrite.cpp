@@ -116,7 +116,7 @@ struct renderer {
         // shares tokens with one of them is written again.
         std::vector<std::pair<std::size_t, std::size_t>> seen;
         for (const piece &p : e.pieces) {
-            if (p.first == none) {
+            if (p.first == notoken) {
                 out += p.text;
                 continue;
             }

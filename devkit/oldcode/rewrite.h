@@ -21,9 +21,9 @@ enum class construct : unsigned char {
 };
 
 struct piece {
-    std::string text;          // literal text, or
-    std::size_t first = none;  // the tokens [first, last) as the source has them
-    std::size_t last = none;
+    std::string text;             // literal text, or
+    std::size_t first = notoken;  // the tokens [first, last) as the source has them
+    std::size_t last = notoken;
 };
 
 struct edit {
