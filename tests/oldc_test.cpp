@@ -707,17 +707,8 @@ TEST_F(OldPrograms, AFolderThatRefusesNewNamesGetsTheRewrittenObjectWrittenIntoP
 // (its width, its colours), through a pipe those it writes into a pipe:
 // for the compile as written, whether it fails or is rewritten after it.
 TEST_F(OldPrograms, MessagesAreAsPlainGccWritesThemWhereTheyAreShown) {
-    const std::string longline = "int table[] = {" + std::string(150, ' ') + "1, 2, 3};\n";
-    const std::string warning = longline +
-                                "int main(void) {\n"
-                                "    int unused" +
-                                std::string(140, ' ') +
-                                ";\n"
-                                "    while (*(unsigned short *)0x4000006 < 160);\n"
-                                "    return table[0];\n"
-                                "}\n";
-    const std::string error =
-        longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
+    const std::string warning = longlinesource(false);
+    const std::string error = longlinesource(true);
     // Colours where GCC finds a terminal that takes them, as a user may ask
     // for them: the test's own environment may name none.
     const char *const term = std::getenv("TERM");

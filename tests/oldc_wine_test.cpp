@@ -88,17 +88,8 @@ TEST(WineOldCases, MessagesAreAsPlainGccShowsThem) {
     ASSERT_FALSE(top.empty());
     const std::string tools = top + "/cross tools";
     placedebiancross(tools);
-    const std::string longline = "int table[] = {" + std::string(150, ' ') + "1, 2, 3};\n";
-    const std::string warning = longline +
-                                "int main(void) {\n"
-                                "    int unused" +
-                                std::string(140, ' ') +
-                                ";\n"
-                                "    while (*(unsigned short *)0x4000006 < 160);\n"
-                                "    return table[0];\n"
-                                "}\n";
-    const std::string error =
-        longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
+    const std::string warning = longlinesource(false);
+    const std::string error = longlinesource(true);
     // Calls before their definitions: the late-call copy may replace the
     // messages, which are held, and shown when it does not.
     const std::string latewarning =

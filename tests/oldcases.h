@@ -114,5 +114,17 @@ inline std::vector<oldcase> oldcases() {
     };
 }
 
+// A source whose compile GCC has something to say about on a long line,
+// where a terminal's width trims it: a warning (and an access to rewrite),
+// or an error.
+inline std::string longlinesource(bool error) {
+    const std::string longline = "int table[] = {" + std::string(150, ' ') + "1, 2, 3};\n";
+    if (error) {
+        return longline + "int main(void) { return table[0] +" + std::string(150, ' ') + "; }\n";
+    }
+    return longline + "int main(void) {\n    int unused" + std::string(140, ' ') +
+           ";\n    while (*(unsigned short *)0x4000006 < 160);\n    return table[0];\n}\n";
+}
+
 // Test names, not bytes, in gtest's output.
 inline void PrintTo(const oldcase &c, std::ostream *out) { *out << c.name; }

@@ -116,50 +116,12 @@ const ctype unknowntype{};
 // An integer constant's value and type, by C's rules for a target of 32-bit
 // int and long: false for a floating constant or one too large.
 bool readinteger(std::string_view w, std::uint64_t &bits, int &bytes, bool &issigned) {
-    std::size_t endd = w.size();
+    std::uint64_t value = 0;
+    unsigned base = 10;
     int longs = 0;
     bool isunsigned = false;
-    while (endd > 0 && std::strchr("uUlL", w[endd - 1]) != nullptr) {
-        if (w[endd - 1] == 'u' || w[endd - 1] == 'U') {
-            isunsigned = true;
-        } else {
-            ++longs;
-        }
-        --endd;
-    }
-    const std::string_view digits = w.substr(0, endd);
-    unsigned base = 10;
-    std::size_t start = 0;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        start = 2;
-    } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'b' || digits[1] == 'B')) {
-        base = 2;
-        start = 2;
-    } else if (digits.size() > 1 && digits[0] == '0') {
-        base = 8;
-        start = 1;
-    }
-    if (start >= digits.size() || longs > 2) {
+    if (!integerconstant(w, value, base, longs, isunsigned) || longs > 2) {
         return false;
-    }
-    std::uint64_t value = 0;
-    for (std::size_t k = start; k < digits.size(); ++k) {
-        const char ch = digits[k];
-        unsigned d = 99;
-        if (ch >= '0' && ch <= '9') {
-            d = static_cast<unsigned>(ch - '0');
-        } else if (ch >= 'a' && ch <= 'f') {
-            d = static_cast<unsigned>(ch - 'a' + 10);
-        } else if (ch >= 'A' && ch <= 'F') {
-            d = static_cast<unsigned>(ch - 'A' + 10);
-        } else if (ch == '\'') {
-            continue;
-        }
-        if (d >= base || value > (~std::uint64_t{0} - d) / base) {
-            return false;
-        }
-        value = value * base + d;
     }
     const bool decimal = base == 10;
     bytes = longs == 2 ? 8 : 4;

@@ -260,13 +260,21 @@ bool iskeyword(std::string_view word) {
     return false;
 }
 
-bool numbervalue(std::string_view text, long long &value) {
+bool integerconstant(std::string_view text, std::uint64_t &value, unsigned &base, int &longs,
+                     bool &isunsigned) {
     std::size_t end = text.size();
+    longs = 0;
+    isunsigned = false;
     while (end > 0 && std::strchr("uUlL", text[end - 1]) != nullptr) {
+        if (text[end - 1] == 'u' || text[end - 1] == 'U') {
+            isunsigned = true;
+        } else {
+            ++longs;
+        }
         --end;
     }
     const std::string_view digits = text.substr(0, end);
-    unsigned base = 10;
+    base = 10;
     std::size_t start = 0;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         base = 16;
@@ -281,18 +289,33 @@ bool numbervalue(std::string_view text, long long &value) {
     if (start >= digits.size()) {
         return false;
     }
-    unsigned long long result = 0;
-    for (std::size_t i = start; i < digits.size(); ++i) {
-        const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(digits[i])));
+    value = 0;
+    for (std::size_t k = start; k < digits.size(); ++k) {
+        const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(digits[k])));
+        if (ch == '\'') {
+            continue;
+        }
         const unsigned d = digit(ch)                ? static_cast<unsigned>(ch - '0')
                            : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
                                                     : 99;
-        if (d >= base || result > 0xFFFFFFFFFFull) {
+        if (d >= base || value > (~std::uint64_t{0} - d) / base) {
             return false;
         }
-        result = result * base + d;
+        value = value * base + d;
     }
-    value = static_cast<long long>(result);
+    return true;
+}
+
+bool numbervalue(std::string_view text, long long &value) {
+    std::uint64_t bits = 0;
+    unsigned base = 10;
+    int longs = 0;
+    bool isunsigned = false;
+    // Up to 40 bits before the last digit: more than any address needs.
+    if (!integerconstant(text, bits, base, longs, isunsigned) || bits / base > 0xFFFFFFFFFFull) {
+        return false;
+    }
+    value = static_cast<long long>(bits);
     return true;
 }
 

@@ -55,8 +55,15 @@ ctext readc(std::string_view text);
 
 bool iskeyword(std::string_view word);
 
-// The value of a number token (decimal, octal, hexadecimal or binary, with
-// any u/l suffix), false for a floating constant or one too large.
+// An integer constant (decimal, octal, hexadecimal or binary, with any u/l
+// suffix): its value to 64 bits, its base, how many l's and whether a u its
+// suffix has; false for a floating constant, a bad digit or more than 64
+// bits.
+bool integerconstant(std::string_view text, std::uint64_t &value, unsigned &base, int &longs,
+                     bool &isunsigned);
+
+// The value of a number token, as integerconstant reads it, false for one
+// too large.
 bool numbervalue(std::string_view text, long long &value);
 
 // The value of tokens [begin, end) as an integer constant expression of

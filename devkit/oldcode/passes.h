@@ -1,6 +1,6 @@
 // The compile step's passes over preprocessed C (see oldsource.h), each in a
-// file of its own, and what they share: where constant addresses and the
-// accesses through them are in the tokens.
+// file of its own, and what they share: the model of the C (cmodel.h) and
+// the accesses to fixed I/O and SRAM addresses that it finds.
 #pragma once
 
 #include <cstddef>
@@ -63,26 +63,8 @@ bool sramaddress(std::uint32_t address);
 // struct/union/enum or a typedef name.
 bool typename_(const passview &p, std::size_t i);
 
-// The constant address that the operand at token i gives, and the token
-// after it: a number, a constant expression in parentheses, a cast of
-// either, a constant pointer of that kind plus any offset in parentheses
-// (`(0x4000000 + offset)`, `((u8 *)0x0E000000 + 0x60)`). Only the base
-// counts: an offset does not leave the memory it starts in.
-bool constantaddress(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end);
-
-// A pointer to constant memory: the tokens [first, end) at token i, a cast
-// of a constant address to a pointer type or such a pointer in parentheses
-// (with an offset added). `cast` receives the '(' of the cast that makes the
-// pointer, or none for a cast made in parentheses of its own.
-bool constantpointer(const passview &p, std::size_t i, std::uint32_t &address, std::size_t &end,
-                     std::size_t &cast);
-
 // Whether the '*', '&', '+', '-' at token i is a unary operator.
 bool unary(const passview &p, std::size_t i);
-
-// The first token of the postfix expression that ends at token `last`
-// (`a.b[2]->c` from `c` back to `a`), or none.
-std::size_t postfixstart(const passview &p, std::size_t last);
 
 // Whether token i's expression is only looked at for its type or address:
 // inside sizeof, typeof, _Alignof, or after a unary '&'.
