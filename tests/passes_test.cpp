@@ -68,11 +68,11 @@ TEST(Passes, HardwareAddressesAreTheRegistersTheBiosWordsAndSram) {
     for (unsigned address :
          {0x04000000u, 0x04000006u, 0x040003FEu, 0x04FFF600u, 0x04FFFFFFu, 0x03007FF8u, 0x03007FFCu,
           0x03FFFFF8u, 0x03FFFFFFu, 0x0E000000u, 0x0E00FFFFu, 0x0FFFFFFFu}) {
-        EXPECT_TRUE(hardwareaddress(address)) << std::hex << address;
+        EXPECT_NE(region(address), memory::plain) << std::hex << address;
     }
     for (unsigned address : {0x03FFFFFFu - 8, 0x03007FF7u, 0x03000000u, 0x02000000u, 0x05000000u,
                              0x06000000u, 0x07000000u, 0x08000000u, 0x0DFFFFFFu, 0x10000000u, 0u}) {
-        EXPECT_FALSE(hardwareaddress(address)) << std::hex << address;
+        EXPECT_EQ(region(address), memory::plain) << std::hex << address;
     }
 }
 

@@ -4,13 +4,15 @@
 #include <string>
 #include <utility>
 
-bool hardwareaddress(std::uint32_t address) { return region(address) != memory::plain; }
+namespace {
 
-bool sramaddress(std::uint32_t address) { return region(address) == memory::sram; }
-
+// Whether the group `( ... )` at token i is a type name: a cast's, or
+// sizeof's.
 bool typename_(const passview &p, std::size_t i) {
     return p.c.is(i, "(") && typestart(p.c, p.s, i + 1);
 }
+
+}  // namespace
 
 bool unary(const passview &p, std::size_t i) {
     const ctext &c = p.c;

@@ -52,17 +52,6 @@ std::vector<fixedaccess> fixedaccesses(passview &p);
 void replacekeepinglines(passview &p, int owner, std::size_t first, std::size_t last,
                          std::vector<piece> pieces);
 
-// Where a load or store must happen as written: the I/O registers (mGBA's
-// debug registers among them), the BIOS's words at the top of IWRAM and
-// their mirror, and SRAM.
-bool hardwareaddress(std::uint32_t address);
-bool sramaddress(std::uint32_t address);
-
-// Whether the group `( ... )` at token i is a type name: a cast's, or
-// sizeof's. Its first word names a type: a type keyword, a qualifier,
-// struct/union/enum or a typedef name.
-bool typename_(const passview &p, std::size_t i);
-
 // Whether the '*', '&', '+', '-' at token i is a unary operator.
 bool unary(const passview &p, std::size_t i);
 
