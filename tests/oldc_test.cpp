@@ -691,11 +691,19 @@ TEST_F(OldPrograms, AFolderThatRefusesNewNamesGetsTheRewrittenObjectWrittenIntoP
     ASSERT_EQ(chmod((folder + "/main.o").c_str(), 0666), 0);
     ASSERT_EQ(chmod((folder + "/main.c").c_str(), 0644), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    // Another user must reach the kit: a copy beside the project, since the
+    // folder that holds the build may be closed to others.
+    const std::string kit = makefolder();
+    std::error_code ec;
+    std::filesystem::copy(devkit, kit, std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_EQ(chmod(kit.c_str(), 0755), 0);
     runoptions options;
     options.terminal = false;
     options.asnobody = true;  // root would rename anyway
     options.args = compile;
-    const runresult compiled = runin(devkit + "/bin/gcc", folder, options);
+    const runresult compiled = runin(kit + "/bin/gcc", folder, options);
+    removefolder(kit);
     chmod(folder.c_str(), 0755);
     EXPECT_EQ(compiled.status, 0);
     EXPECT_EQ(compiled.output, "");
