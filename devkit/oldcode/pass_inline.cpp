@@ -62,6 +62,15 @@ void inlines(passview &p) {
         bool inlined = false;
         bool gnu = false;
         for (std::size_t i = d.first; i < d.name; ++i) {
+            if (c.is(i, "{")) {
+                // A struct's or enum's body among the specifiers: its words
+                // are its members', not the function's.
+                if (c.match[i] == notoken) {
+                    break;
+                }
+                i = c.match[i];
+                continue;
+            }
             const std::string_view w = c.at(i);
             keyword = w == "extern" ? i : keyword;
             inlined = inlined || w == "inline" || w == "__inline" || w == "__inline__";

@@ -1,0 +1,3 @@
+#0" 
+struct{extern
+inline}t(){}
