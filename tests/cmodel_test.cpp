@@ -161,13 +161,14 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
         // Stores through it are no new value of the pointer.
         {"int f(void) { u16 *tm = (u16 *)0x4000100; *tm = 0; tm[1] = 2; return (u32)tm; }",
          cvalue::kind::constant, memory::io},
+        // A variable, a parameter or a member given a register's address
+        // somewhere keeps it, whatever else it is given or whoever has its
+        // address: -O3 folds the address where it reaches.
         {"u16 *p = (u16 *)0x4000100; u16 buf[2]; int f(u16 *q); int g(void) { return f(buf); } "
          "int f(u16 *q) { p = q; return (u32)p; }",
-         cvalue::kind::other, memory::plain},
+         cvalue::kind::region, memory::io},
         {"u16 *p = (u16 *)0x4000100; void g(u16 **); int f(void) { g(&p); return (u32)p; }",
-         cvalue::kind::other, memory::plain},
-        // A local or a parameter given a register's address somewhere keeps
-        // it: -O3 folds the address where it reaches.
+         cvalue::kind::region, memory::io},
         {"u16 buf[2]; int f(u16 *q); int g(void) { return f(buf); } int f(u16 *q) { u16 *p = "
          "(u16 *)0x4000100; p = q; return (u32)p; }",
          cvalue::kind::region, memory::io},
@@ -179,6 +180,9 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
          cvalue::kind::region, memory::io},
         {"u16 *const r[] = {(u16 *)0x4000000, (u16 *)0x6000000}; int f(int i) { return "
          "(u32)r[i]; }",
+         cvalue::kind::region, memory::io},
+        {"u16 buf[2]; u16 *const r[] = {(u16 *)0x6000000, buf}; int f(int i) { return "
+         "(u32)r[i]; }",
          cvalue::kind::other, memory::plain},
         // Members by their struct.
         {"struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; struct other { u16 *vc; } o; "
@@ -186,6 +190,9 @@ TEST(Cmodel, VariablesHoldEveryValueTheFileGivesThem) {
          cvalue::kind::constant, memory::io},
         {"struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; int f(struct hw *x, u16 *p) { "
          "x->vc = p; return (u32)hw.vc; }",
+         cvalue::kind::region, memory::io},
+        {"struct hw { u16 *vc; } hw; int f(struct hw *x, u16 *p) { x->vc = p; hw.vc = (u16 "
+         "*)0x6000000; return (u32)hw.vc; }",
          cvalue::kind::other, memory::plain},
         // Parameters by every direct call (the calls that -O3 inlines), and
         // nothing when there is none.

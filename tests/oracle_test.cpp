@@ -1014,6 +1014,21 @@ std::vector<spelling> spellings() {
         access("copy", "from_another_pointer",
                "int main(void) {\n    u16 *vcount = (u16 *)0x4000006;\n    u16 *p = vcount;\n"
                "    while (*p < 160);\n    return 0;\n}\n"),
+        // Pointers given a register and something else too: -O3 forwards
+        // the register's address from the store to the loop.
+        access("copy", "global_given_a_buffer_too",
+               "u16 buffer[4];\nu16 *p;\nvoid usebuffer(void) { p = buffer; }\n"
+               "int main(void) {\n    p = (u16 *)0x4000006;\n    while (*p < 160);\n"
+               "    usebuffer();\n    return *p;\n}\n"),
+        access("copy", "global_whose_address_is_given_away",
+               "u16 *p;\nvoid init(u16 **q);\n"
+               "int main(void) {\n    init(&p);\n    p = (u16 *)0x4000006;\n"
+               "    while (*p < 160);\n    return 0;\n}\n"),
+        access("copy", "member_given_a_buffer_too",
+               "struct dma { u16 *dst; };\nu16 buffer[4];\nstruct dma d;\n"
+               "void usebuffer(struct dma *x) { x->dst = buffer; }\n"
+               "int main(void) {\n    d.dst = (u16 *)0x4000006;\n    while (*d.dst < 160);\n"
+               "    usebuffer(&d);\n    return 0;\n}\n"),
         // Stores through register pointers, then reads.
         access("store", "timer_reset_then_polled",
                "int main(void) {\n    u16 *tm = (u16 *)0x4000100;\n    *tm = 0;\n"

@@ -132,10 +132,16 @@ TEST(Passes, PointersGivenAHardwareAddressAreReachedWhereverTheyAreUsed) {
         {"struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; int f(void) { return *hw.vc; }",
          "struct hw { u16 *vc; } hw = {.vc = (u16 *)0x4000006}; int f(void) { return "
          "*((volatile __typeof__(*(hw.vc)) *)(hw.vc)); }"},
-        // Not only hardware: given something else too, taken by address, a
-        // parameter; one of another scope of the same name.
-        {"u16 *v = (u16 *)0x4000006; void g(u16 *w) { v = w; } int f(void) { return *v; }", ""},
-        {"u16 *v = (u16 *)0x4000006; void g(u16 **w); int f(void) { g(&v); return *v; }", ""},
+        // Given something else too, or taken by address: still the
+        // register's wherever -O3 folds it.
+        {"u16 *v = (u16 *)0x4000006; void g(u16 *w) { v = w; } int f(void) { return *v; }",
+         "u16 *v = (u16 *)0x4000006; void g(u16 *w) { v = w; } int f(void) { return *" + volatiled +
+             "; }"},
+        {"u16 *v = (u16 *)0x4000006; void g(u16 **w); int f(void) { g(&v); return *v; }",
+         "u16 *v = (u16 *)0x4000006; void g(u16 **w); int f(void) { g(&v); return *" + volatiled +
+             "; }"},
+        // Never given a register: a parameter; one of another scope of the
+        // same name.
         {"int f(u16 *v) { return *v; }", ""},
         {"u16 *v = (u16 *)0x4000006; int f(u16 *v) { return *v; }", ""},
     });
@@ -188,9 +194,9 @@ TEST(Passes, AccessesAreFoundHoweverTheAddressIsSpelt) {
          {"access:1"}},
         {f + "int y; int *p = &y; *p = 1; x = *p; u16 *vram = (u16 *)0x6000000; vram[i] = v; }",
          {}},
-        {"u16 *g = (u16 *)0x4000006; " + f + "g = (u16 *)&x; x = *g; }", {}},
-        // A parameter or a local given a register somewhere keeps it: -O3
-        // folds the address where it reaches.
+        // A variable or a parameter given a register somewhere keeps it:
+        // -O3 folds the address where it reaches.
+        {"u16 *g = (u16 *)0x4000006; " + f + "g = (u16 *)&x; x = *g; }", {"access:1"}},
         {f + "u16 *p = (u16 *)0x4000006; x = *p; p = (u16 *)&x; x = *p; }",
          {"access:1", "access:1"}},
         {"static u16 rd(u16 *p) { return *p; } " + f + "x = rd((u16 *)0x4000006) + rd(&v); }",

@@ -2120,35 +2120,25 @@ struct analysis {
         }
     }
 
-    // Joins v into the slot `to`. A parameter or a local that is given an
-    // I/O register's address somewhere keeps it, whatever else it is given:
-    // -O3 folds the address wherever it reaches (a call inlined, the code
-    // after an assignment), and the accesses there must stay volatile, which
-    // costs the other memory no more than time. (Not so SRAM's: its accesses
-    // go byte by byte, which VRAM would not take.)
+    // Joins v into the slot `to`. A variable, a parameter or a member that
+    // is given an I/O register's address somewhere keeps it, whatever else
+    // it is given: -O3 folds the address wherever it reaches (a call
+    // inlined, the code after an assignment, a load after the store to a
+    // global), and the accesses there must stay volatile, which costs the
+    // other memory no more than time. (Not so SRAM's: its accesses go byte
+    // by byte, which VRAM would not take.)
     void merge(cvalue &to, const cvalue &v) {
         const auto hardware = [](const cvalue &x) {
             return (x.what == cvalue::kind::constant || x.what == cvalue::kind::region) &&
                    region(x.bits) == memory::io;
         };
-        if (!winning(&to) || to.what == cvalue::kind::unset || hardware(to) == hardware(v)) {
+        if (to.what == cvalue::kind::unset || hardware(to) == hardware(v)) {
             to = join(to, v);
         } else if (hardware(v)) {
             to = within(v.bits);
         } else if (v.what != cvalue::kind::unset) {
             to = within(to.bits);
         }
-    }
-
-    // Whether `to` is the slot of a parameter or a local variable.
-    bool winning(const cvalue *to) const {
-        const std::less<const cvalue *> before;
-        if (variables.empty() || before(to, variables.data()) ||
-            !before(to, variables.data() + variables.size())) {
-            return false;
-        }
-        const declaration &d = s.decls[static_cast<std::size_t>(to - variables.data())];
-        return d.what == declared::object && (d.parameter || (!d.filescope && !d.isstatic));
     }
 
     // What the lvalue n holds after a step of it (`+= n`, `++`): still in
