@@ -93,6 +93,7 @@ TEST(Passes, AccessesThroughHardwareAddressesAreVolatile) {
          f + "*(unsigned long volatile *)0x03007FFCul = (unsigned long)h; }"},
         {f + "*(const u16 **)0x4000000 = p; }", f + "*(const u16 *volatile *)0x4000000 = p; }"},
         {f + "*(u16 *)(0x4000000 + i) = 1; }", f + "*(u16 volatile *)(0x4000000 + i) = 1; }"},
+        {f + "*(u16 *)(i + 0x4000000) = 1; }", f + "*(u16 volatile *)(i + 0x4000000) = 1; }"},
         {f + "((struct r *)0x4000000)->mode = 3; }",
          f + "((struct r volatile *)0x4000000)->mode = 3; }"},
         // A cast to a typedef of a pointer: volatile what it points to.
@@ -102,7 +103,6 @@ TEST(Passes, AccessesThroughHardwareAddressesAreVolatile) {
         // access (a call, an address, a type, a value).
         {f + "*(volatile u16 *)0x4000006 = 1; }", ""},
         {f + "((u16 *)0x6000000)[i] = 1; }", ""},
-        {f + "*(u16 *)(i + 0x4000000) = 1; }", ""},
         {f + "((void (*)(void))0x4000000)(); }", ""},
         {f + "p = &*(u16 *)0x4000006; p = &((u16 *)0x4000000)[2]; }", ""},
         {f + "x = sizeof(*(u16 *)0x4000006) + _Generic((u16 *)0x4000000, u16 *: 1); }", ""},

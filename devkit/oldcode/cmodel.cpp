@@ -1859,10 +1859,15 @@ struct evaluator {
             a = convert(a, ta, t);
         }
         if (a.what != cvalue::kind::constant || b.what != cvalue::kind::constant) {
-            // A constant base and an unknown offset stay in the base's memory.
+            // A constant base and an unknown offset stay in the base's
+            // memory, in either order where the order does not matter.
             if (a.what != cvalue::kind::other && !shift && !compare &&
                 (op == "+" || op == "|" || op == "-") && t.bytes >= 4) {
                 return within(a.bits);
+            }
+            if (b.what != cvalue::kind::other && b.what != cvalue::kind::unset && !shift &&
+                !compare && (op == "+" || op == "|") && t.bytes >= 4) {
+                return within(b.bits);
             }
             return other();
         }
