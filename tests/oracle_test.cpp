@@ -1024,6 +1024,11 @@ std::vector<spelling> spellings() {
                "u16 *p;\nvoid init(u16 **q);\n"
                "int main(void) {\n    init(&p);\n    p = (u16 *)0x4000006;\n"
                "    while (*p < 160);\n    return 0;\n}\n"),
+        access("copy", "returned_beside_a_buffer",
+               "u16 buffer[4];\n"
+               "static u16 *reg(int n) {\n    if (n < 0)\n        return buffer;\n"
+               "    return (u16 *)(0x4000000 + n);\n}\n"
+               "int main(void) {\n    while (*reg(6) < 160);\n    return *reg(-1);\n}\n"),
         access("copy", "member_given_a_buffer_too",
                "struct dma { u16 *dst; };\nu16 buffer[4];\nstruct dma d;\n"
                "void usebuffer(struct dma *x) { x->dst = buffer; }\n"

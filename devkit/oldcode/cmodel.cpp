@@ -2125,9 +2125,9 @@ struct analysis {
         }
     }
 
-    // Joins v into the slot `to`. A variable, a parameter or a member that
-    // is given an I/O register's address somewhere keeps it, whatever else
-    // it is given: -O3 folds the address wherever it reaches (a call
+    // Joins v into the slot `to`. A variable, a parameter, a member or a
+    // function's return that is given an I/O register's address somewhere
+    // keeps it, whatever else it is given: -O3 folds the address wherever it reaches (a call
     // inlined, the code after an assignment, a load after the store to a
     // global), and the accesses there must stay volatile, which costs the
     // other memory no more than time. (Not so SRAM's: its accesses go byte
@@ -2237,7 +2237,7 @@ struct analysis {
             const ctype &f = typeat(m, m.decltypes[static_cast<std::size_t>(function)]);
             if (!(typeat(m, f.of).what == typekind::pointer && v.what == cvalue::kind::constant &&
                   v.bits == 0)) {
-                to = join(to, v);
+                merge(to, v);
             }
         }
         for (std::size_t n = 0; n < m.nodes.size(); ++n) {
