@@ -1055,6 +1055,14 @@ std::vector<spelling> spellings() {
         access("table", "initialised",
                "static u16 *const regs[2] = {(u16 *)0x4000006, (u16 *)0x4000004};\n"
                "int main(void) {\n    while (*regs[0] < 160);\n    return *regs[1];\n}\n"),
+        access("table", "of_integer_addresses",
+               "static const u32 addresses[3] = {0x4000006, 0x4000004, 0x4000000};\n"
+               "int main(void) {\n    while (*(u16 *)addresses[0] < 160);\n"
+               "    return *(u16 *)addresses[2];\n}\n"),
+        access("table", "rows_of_integer_addresses",
+               "static const u32 timers[2][2] = {{0x4000100, 0x4000102}, {0x4000104, 0x4000106}};\n"
+               "int main(void) {\n    *(u16 *)timers[0][1] = 0x80;\n"
+               "    while (*(u16 *)timers[0][0] < 1000);\n    return *(u16 *)timers[1][0];\n}\n"),
         // Helpers whose parameter every call gives a hardware address.
         access("parameter", "reader",
                "static u16 rd(u16 *p) { return *p; }\n"

@@ -866,7 +866,7 @@ struct reader {
 
     // Parses tokens [begin, end) as an expression (or, with `list`, an
     // initialiser): its node, or -1 when the tokens are not one.
-    int parse(std::size_t begin, std::size_t end, bool list);
+    int parse(std::size_t begin, std::size_t end, bool list, bool table = false);
 
     void statements(std::size_t i, std::size_t end);
     std::size_t statement(std::size_t i, std::size_t end);
@@ -887,6 +887,9 @@ struct parser {
     std::size_t end;
     int &depth;  // the reader's: one bound on all nesting, statements and expressions
     bool failed = false;
+    // Reading the initialiser of a table of numbers (arrays of integers or
+    // floating types): a list of numbers only is kept as its tokens.
+    bool table = false;
 
     bool punct(std::string_view p) const {
         return pos < end && c.tokens[pos].what == kind::punct && c.at(pos) == p;
@@ -1393,6 +1396,23 @@ struct parser {
         if (level.toodeep()) {
             return fail();
         }
+        if (table) {
+            // Numbers and commas only: no node for each.
+            bool numbers = close > pos + 1;
+            for (std::size_t t = pos + 1; t < close && numbers; ++t) {
+                numbers = (t - pos) % 2 == 1 ? c.tokens[t].what == kind::number : c.is(t, ",");
+            }
+            if (numbers) {
+                pos = close + 1;
+                cnode l;
+                l.what = nodekind::list;
+                l.numbers = true;
+                l.first = first;
+                l.last = close;
+                l.args = static_cast<std::uint32_t>(r.m.args.size());
+                return r.add(l);
+            }
+        }
         std::vector<int> elements;
         std::size_t k = pos + 1;
         while (k < close) {
@@ -1415,8 +1435,11 @@ struct parser {
                 value = k + 2;
                 designated = true;
             }
-            parser inner{r, c, value, itemend, depth};
-            const int element = inner.initialiser();
+            parser inner{r, c, value, itemend, depth, false, table && !designated};
+            // A lone number (most of a table's elements) is read straight.
+            const int element = value + 1 == itemend && c.tokens[value].what == kind::number
+                                    ? inner.primary()
+                                    : inner.initialiser();
             if (inner.failed || inner.pos != itemend) {
                 return fail();
             }
@@ -1456,11 +1479,11 @@ struct parser {
     }
 };
 
-int reader::parse(std::size_t begin, std::size_t end, bool list) {
+int reader::parse(std::size_t begin, std::size_t end, bool list, bool table) {
     if (begin >= end || end > c.size()) {
         return -1;
     }
-    parser p{*this, c, begin, end, depth};
+    parser p{*this, c, begin, end, depth, false, table};
     const int n = list ? p.initialiser() : p.expression();
     return p.failed || p.pos != end ? -1 : n;
 }
@@ -1799,7 +1822,8 @@ struct evaluator {
                 }
             }
         }
-        if (base >= 0 && at(base).what == nodekind::member &&
+        // An element of an array member, or of a row of an array of arrays.
+        if (base >= 0 && (at(base).what == nodekind::member || at(base).what == nodekind::index) &&
             typeat(m, at(base).type).what == typekind::array) {
             return stored(base);
         }
@@ -2016,6 +2040,7 @@ struct analysis {
     std::vector<std::uint8_t> escaped;  // per declaration: changed where the file cannot tell
     std::unordered_set<std::string_view> unknownmembers;  // stored through an unknown struct
     std::vector<std::vector<int>> parameters;             // per function declaration
+    std::unordered_map<int, cvalue> numberlists;          // per table's list: what its numbers give
 
     cvalue value(int n) {
         evaluator e{m};
@@ -2071,6 +2096,27 @@ struct analysis {
                       v.bits == 0)) {
                     merge(*to, v);
                 }
+            }
+            return;
+        }
+        if (k.numbers) {
+            // A table of numbers (a game's graphics) gives the same every
+            // round: read once, from its tokens.
+            const auto known = numberlists.find(n);
+            if (known == numberlists.end()) {
+                cvalue given;
+                for (std::size_t i = k.first + 1; i < k.last; i += 2) {
+                    std::uint64_t bits = 0;
+                    int bytes = 0;
+                    bool issigned = false;
+                    merge(given, readinteger(c.at(i), bits, bytes, issigned)
+                                     ? constant(normal(bits, bytes, issigned))
+                                     : other());
+                }
+                numberlists.emplace(n, given);
+            }
+            if (to != nullptr) {
+                merge(*to, numberlists[n]);
             }
             return;
         }
@@ -2719,7 +2765,7 @@ struct holding {
                 initialise(r.members[next].type, e,
                            &m.memberholds[static_cast<std::size_t>(t.record)][next], depthleft - 1);
                 next = r.isunion ? r.members.size() : next + 1;
-            } else {
+            } else if (en.what != nodekind::number) {  // a number holds no address
                 if (en.what == nodekind::designated) {
                     e = en.a;
                 }
@@ -2870,6 +2916,7 @@ cmodel readmodel(const ctext &c, const cscope &s) {
     if (!c.paired) {
         return m;
     }
+    m.nodes.reserve(c.size() + 1);
     reader r{m, c, s, {}, {}, {}, std::vector<std::uint8_t>(nd, 0), {}, 0};
     // Each tag's bodies: `struct|union|enum [attributes] tag [attributes] {`.
     auto attributes = [&c](std::size_t at) {
@@ -2902,7 +2949,15 @@ cmodel readmodel(const ctext &c, const cscope &s) {
     for (std::size_t d = 0; d < nd; ++d) {
         const declaration &decl = s.decls[d];
         if (decl.init != notoken && decl.what == declared::object) {
-            const int n = r.parse(decl.init, decl.initend, true);
+            // A table of numbers: arrays (of arrays) of integers or floats.
+            int type = m.decltypes[d];
+            bool table = typeat(m, type).what == typekind::array;
+            while (typeat(m, type).what == typekind::array) {
+                type = typeat(m, type).of;
+            }
+            table = table && (typeat(m, type).what == typekind::integer ||
+                              typeat(m, type).what == typekind::floating);
+            const int n = r.parse(decl.init, decl.initend, true, table);
             m.initialisers[d] = n;
             if (n >= 0) {
                 m.roots.push_back(n);
@@ -2933,7 +2988,7 @@ cmodel readmodel(const ctext &c, const cscope &s) {
             work.push_back(m.args[k.args + j]);
         }
     }
-    analysis a{m, c, s, {}, {}, {}, {}, {}, {}, {}};
+    analysis a{m, c, s, {}, {}, {}, {}, {}, {}, {}, {}};
     a.run();
     m.parameters = std::move(a.parameters);
     for (int f : s.definitions) {

@@ -98,6 +98,9 @@ enum class nodekind : std::uint8_t {
 
 struct cnode {
     nodekind what = nodekind::unknown;
+    // A list of a table of numbers: its elements are its tokens, every
+    // second from first + 1 (numbers only, so no node for each).
+    bool numbers = false;
     std::size_t first = 0;  // its tokens [first, last]
     std::size_t last = 0;
     std::size_t op = notoken;  // its operator's token (a member's name is op + 1)

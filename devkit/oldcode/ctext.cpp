@@ -14,9 +14,9 @@ bool wordchar(char c) {
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 // The punctuators longer than one character, longest first.
-const char *const punctuators[] = {"<<=", ">>=", "...", "->", "++", "--", "<<", ">>",
-                                   "<=",  ">=",  "==",  "!=", "&&", "||", "+=", "-=",
-                                   "*=",  "/=",  "%=",  "&=", "^=", "|=", "##"};
+constexpr std::string_view punctuators[] = {"<<=", ">>=", "...", "->", "++", "--", "<<", ">>",
+                                            "<=",  ">=",  "==",  "!=", "&&", "||", "+=", "-=",
+                                            "*=",  "/=",  "%=",  "&=", "^=", "|=", "##"};
 
 // A line marker (`# 12 "main.c" 2` or `#line 12 "main.c"`): the line that
 // follows it and its file.
@@ -138,10 +138,9 @@ ctext readc(std::string_view s) {
                 i = std::min(n, i + 1);
             } else if (what == kind::punct) {
                 std::size_t length = 1;
-                for (const char *p : punctuators) {
-                    const std::size_t size = std::strlen(p);
-                    if (p[0] == ch && s.compare(i, size, p) == 0) {
-                        length = size;
+                for (const std::string_view p : punctuators) {
+                    if (p[0] == ch && s.compare(i, p.size(), p) == 0) {
+                        length = p.size();
                         break;
                     }
                 }
@@ -265,13 +264,15 @@ bool integerconstant(std::string_view text, std::uint64_t &value, unsigned &base
     std::size_t end = text.size();
     longs = 0;
     isunsigned = false;
-    while (end > 0 && std::strchr("uUlL", text[end - 1]) != nullptr) {
-        if (text[end - 1] == 'u' || text[end - 1] == 'U') {
+    for (; end > 0; --end) {
+        const char ch = text[end - 1];
+        if (ch == 'u' || ch == 'U') {
             isunsigned = true;
-        } else {
+        } else if (ch == 'l' || ch == 'L') {
             ++longs;
+        } else {
+            break;
         }
-        --end;
     }
     const std::string_view digits = text.substr(0, end);
     base = 10;
@@ -290,15 +291,18 @@ bool integerconstant(std::string_view text, std::uint64_t &value, unsigned &base
         return false;
     }
     value = 0;
+    const std::uint64_t most = ~std::uint64_t{0};
+    const std::uint64_t limit = most / base;  // the largest value that a digit can follow
     for (std::size_t k = start; k < digits.size(); ++k) {
-        const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(digits[k])));
+        const char ch = digits[k];
         if (ch == '\'') {
             continue;
         }
         const unsigned d = digit(ch)                ? static_cast<unsigned>(ch - '0')
                            : ch >= 'a' && ch <= 'f' ? static_cast<unsigned>(ch - 'a' + 10)
+                           : ch >= 'A' && ch <= 'F' ? static_cast<unsigned>(ch - 'A' + 10)
                                                     : 99;
-        if (d >= base || value > (~std::uint64_t{0} - d) / base) {
+        if (d >= base || value > limit || value * base > most - d) {
             return false;
         }
         value = value * base + d;
