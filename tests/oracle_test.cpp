@@ -1004,6 +1004,10 @@ std::vector<spelling> spellings() {
         access("constant", "const_base_plus_offset",
                "static const u32 io = 0x4000000;\n"
                "int main(void) {\n    while (*(u16 *)(io + 6) < 160);\n    return 0;\n}\n"),
+        access("constant", "chosen_by_a_const",
+               "u16 buffer[4];\nstatic const int mode = 1;\n"
+               "int main(void) {\n    u16 *p = mode ? (u16 *)0x4000006 : buffer;\n"
+               "    while (*p < 160);\n    return 0;\n}\n"),
         access("constant", "void_pointer",
                "int main(void) {\n    void *a = (void *)0x4000006;\n"
                "    while (*(u16 *)a < 160);\n    return 0;\n}\n"),
@@ -1063,6 +1067,14 @@ std::vector<spelling> spellings() {
                "static const u32 timers[2][2] = {{0x4000100, 0x4000102}, {0x4000104, 0x4000106}};\n"
                "int main(void) {\n    *(u16 *)timers[0][1] = 0x80;\n"
                "    while (*(u16 *)timers[0][0] < 1000);\n    return *(u16 *)timers[1][0];\n}\n"),
+        access("table", "of_structs",
+               "struct reg { u16 *r; };\n"
+               "static const struct reg t[2] = {{(u16 *)0x4000006}, {(u16 *)0x4000004}};\n"
+               "int main(void) {\n    while (*t[0].r < 160);\n    return *t[1].r;\n}\n"),
+        access("copy", "through_a_pointer_to_it",
+               "static u16 *const vcount = (u16 *)0x4000006;\n"
+               "static u16 *const *const pointer = &vcount;\n"
+               "int main(void) {\n    while (**pointer < 160);\n    return 0;\n}\n"),
         // Helpers whose parameter every call gives a hardware address.
         access("parameter", "reader",
                "static u16 rd(u16 *p) { return *p; }\n"

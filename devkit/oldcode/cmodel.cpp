@@ -1742,7 +1742,10 @@ struct evaluator {
                 if (op == "&") {
                     return address(k.a);
                 }
-                if (op == "*" || op == "++" || op == "--" || k.what == nodekind::sizeoftype) {
+                if (op == "*") {
+                    return pointed(k.a);
+                }
+                if (op == "++" || op == "--" || k.what == nodekind::sizeoftype) {
                     return other();
                 }
                 if (op == "!") {
@@ -1796,6 +1799,27 @@ struct evaluator {
             default:
                 return other();
         }
+    }
+
+    // What `*p` holds for pointer node p: what the variables that p points
+    // to hold (`**pp` with `pp = &vc`), where that is a register's address
+    // (no more is known of the memory the rest may point to).
+    cvalue pointed(int p) {
+        if (m.holds.empty()) {
+            return other();
+        }
+        const std::vector<int> to = pointsto(m, p);
+        cvalue v;
+        for (int d : to) {
+            if (m.s->decls[static_cast<std::size_t>(d)].what != declared::object ||
+                static_cast<std::size_t>(d) >= m.variables.size()) {
+                return other();
+            }
+            v = join(v, m.variables[static_cast<std::size_t>(d)]);
+        }
+        const bool io = (v.what == cvalue::kind::constant || v.what == cvalue::kind::region) &&
+                        region(v.bits) == memory::io;
+        return io ? v : other();
     }
 
     // What the element or member that node n designates holds, by the
