@@ -77,7 +77,7 @@ void inlines(passview &p) {
             gnu = gnu || w == "gnu_inline" || w == "__gnu_inline__";
         }
         if (keyword != notoken && inlined && !gnu) {
-            const int owner = p.r.add(construct::inlined, d.name, d.name);
+            const int owner = p.r.add(construct::inlined, keyword, d.name);
             p.r.replace(owner, keyword, keyword + 1, {literal("")});
         }
     }

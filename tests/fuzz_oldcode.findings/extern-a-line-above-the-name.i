@@ -1,0 +1,3 @@
+#0"w
+extern inline
+c(){}
