@@ -2051,6 +2051,28 @@ struct evaluator {
     }
 };
 
+// The member of record r that the designator of initialiser element en
+// names (`.m = v`, GNU's `m: v`), or r.members.size() for none; `nested`
+// tells whether more designators follow it (`.m.n = v`, `.m[1] = v`).
+std::size_t designatedmember(const cmodel &m, const crecord &r, const cnode &en, bool &nested) {
+    const ctext &c = *m.c;
+    std::size_t name = notoken;
+    nested = false;
+    if (c.is(en.first, ".")) {
+        name = en.first + 1;
+        nested = c.is(en.first + 2, ".") || c.is(en.first + 2, "[");
+    } else if (c.name(en.first) && c.is(en.first + 1, ":")) {
+        name = en.first;
+    }
+    std::size_t found = r.members.size();
+    for (std::size_t q = 0; name != notoken && q < r.members.size(); ++q) {
+        if (r.members[q].name == c.at(name)) {
+            found = q;
+        }
+    }
+    return found;
+}
+
 // --- what the file gives each variable, member and parameter ---
 
 struct analysis {
@@ -2161,22 +2183,11 @@ struct analysis {
                 int e = m.args[k.args + j];
                 const cnode &en = m.nodes[static_cast<std::size_t>(e)];
                 if (en.what == nodekind::designated) {
-                    // .m = v (or `m: v`): the member by name; deeper designators
-                    // leave the record's members unknown.
-                    std::size_t name = notoken;
-                    if (c.is(en.first, ".") && !c.is(en.first + 2, ".") &&
-                        !c.is(en.first + 2, "[")) {
-                        name = en.first + 1;
-                    } else if (c.name(en.first) && c.is(en.first + 1, ":")) {
-                        name = en.first;
-                    }
-                    next = r.members.size();
-                    for (std::size_t q = 0; name != notoken && q < r.members.size(); ++q) {
-                        if (r.members[q].name == c.at(name)) {
-                            next = q;
-                        }
-                    }
-                    if (next == r.members.size()) {
+                    // The member by name; deeper designators leave the
+                    // record's members unknown.
+                    bool nested = false;
+                    next = designatedmember(m, r, en, nested);
+                    if (nested || next == r.members.size()) {
                         everything(t.record);
                         return;
                     }
@@ -2769,18 +2780,9 @@ struct holding {
             if (t.what == typekind::record) {
                 const crecord &r = m.records[static_cast<std::size_t>(t.record)];
                 if (en.what == nodekind::designated) {
-                    std::size_t name = notoken;
-                    if (m.c->is(en.first, ".")) {
-                        name = en.first + 1;
-                    } else if (m.c->name(en.first) && m.c->is(en.first + 1, ":")) {
-                        name = en.first;
-                    }
-                    next = r.members.size();
-                    for (std::size_t q = 0; name != notoken && q < r.members.size(); ++q) {
-                        if (r.members[q].name == m.c->at(name)) {
-                            next = q;
-                        }
-                    }
+                    // The first member named: what it holds counts for it.
+                    bool nested = false;
+                    next = designatedmember(m, r, en, nested);
                     e = en.a;
                 }
                 if (next >= r.members.size()) {
